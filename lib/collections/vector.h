@@ -1,0 +1,134 @@
+#pragma once
+
+#include "collections/checkediterator.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace tolvanelib {
+namespace collections {
+
+// Builds and throws the index message; out of line to keep the checks small.
+[[noreturn]] void vectorIndexError(int index, int min, int max, bool isEmpty,
+                                   const char* operation);
+// Throws the message for a negative element count.
+[[noreturn]] void vectorNegativeSizeError();
+
+} // namespace collections
+} // namespace tolvanelib
+
+// A growable array with checked indexes, a modification count and checked iteration.
+template <typename T>
+class Vector {
+public:
+    using iterator = tolvanelib::collections::CheckedIterator<typename std::vector<T>::iterator>;
+    using const_iterator =
+        tolvanelib::collections::CheckedIterator<typename std::vector<T>::const_iterator>;
+
+    Vector() = default;
+
+    Vector(int n, T value) {
+        if (n < 0) {
+            tolvanelib::collections::vectorNegativeSizeError();
+        }
+        _elements.assign(static_cast<std::size_t>(n), value);
+    }
+
+    Vector(std::initializer_list<T> values) : _elements(values) {}
+
+    Vector(const Vector& other) = default;
+
+    Vector& operator=(const Vector& other) {
+        _elements = other._elements;
+        _counter = other._counter;
+        return *this;
+    }
+
+    virtual ~Vector() = default;
+
+    int size() const { return static_cast<int>(_elements.size()); }
+    bool isEmpty() const { return _elements.empty(); }
+
+    const T& get(int index) const {
+        checkIndex(index, 0, size() - 1, "get");
+        return _elements[static_cast<std::size_t>(index)];
+    }
+
+    T& operator[](int index) {
+        checkIndex(index, 0, size() - 1, "operator []");
+        return _elements[static_cast<std::size_t>(index)];
+    }
+
+    const T& operator[](int index) const {
+        checkIndex(index, 0, size() - 1, "operator []");
+        return _elements[static_cast<std::size_t>(index)];
+    }
+
+    int indexOf(const T& value) const {
+        for (int i = 0; i < size(); i++) {
+            if (_elements[static_cast<std::size_t>(i)] == value) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void insert(int index, const T& value) {
+        checkIndex(index, 0, size(), "insert");
+        _elements.insert(_elements.begin() + index, value);
+        _counter.update();
+    }
+
+    void add(const T& value) { insert(size(), value); }
+
+    Vector& operator+=(const T& value) {
+        add(value);
+        return *this;
+    }
+
+    // Walks the other vector with checked iterators, so adding a vector to itself stops with
+    // the modification error after the first element.
+    Vector& addAll(const Vector& other) {
+        for (const T& value : other) {
+            add(value);
+        }
+        return *this;
+    }
+
+    T remove(int index) {
+        checkIndex(index, 0, size() - 1, "remove");
+        T removed = _elements[static_cast<std::size_t>(index)];
+        _elements.erase(_elements.begin() + index);
+        _counter.update();
+        return removed;
+    }
+
+    void removeValue(const T& value) {
+        int index = indexOf(value);
+        if (index != -1) {
+            remove(index);
+        }
+    }
+
+    void clear() {
+        _elements.clear();
+        _counter.update();
+    }
+
+    void updateVersion() { _counter.update(); }
+
+    iterator begin() { return iterator(&_counter, _elements.begin(), _elements); }
+    iterator end() { return iterator(&_counter, _elements.end(), _elements); }
+    const_iterator begin() const { return const_iterator(&_counter, _elements.begin(), _elements); }
+    const_iterator end() const { return const_iterator(&_counter, _elements.end(), _elements); }
+
+    void checkIndex(int index, int min, int max, const char* operation) const {
+        if (index < min || index > max) {
+            tolvanelib::collections::vectorIndexError(index, min, max, isEmpty(), operation);
+        }
+    }
+
+private:
+    std::vector<T> _elements;
+    tolvanelib::collections::VersionTracker _counter;
+};
