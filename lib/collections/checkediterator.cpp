@@ -7,7 +7,7 @@
 namespace tolvanelib {
 namespace collections {
 
-void iteratorError(const char* message) {
+void collectionError(const char* message) {
     error(message);
 }
 

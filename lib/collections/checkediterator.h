@@ -34,7 +34,7 @@ private:
 };
 
 // Out of line so that the checked operations stay small; each throws ErrorException.
-[[noreturn]] void iteratorError(const char* message);
+[[noreturn]] void collectionError(const char* message);
 [[noreturn]] void modificationError(std::string_view prefix);
 
 // Raises the modification error when the iterator was made before the owner's last change.
@@ -65,18 +65,18 @@ public:
 
     std::int32_t version() const {
         if (!_owner) {
-            iteratorError("Cannot get version from an uninitialized iterator.");
+            collectionError("Cannot get version from an uninitialized iterator.");
         }
         return _version;
     }
 
     reference operator*() const {
         if (!_owner) {
-            iteratorError("Cannot dereference an uninitialized iterator.");
+            collectionError("Cannot dereference an uninitialized iterator.");
         }
         checkVersion(*_owner, *this);
         if (_position == _rangeEnd) {
-            iteratorError("Iterator out of range.");
+            collectionError("Iterator out of range.");
         }
         return *_position;
     }
@@ -85,11 +85,11 @@ public:
 
     CheckedIterator& operator++() {
         if (!_owner) {
-            iteratorError("Cannot advance an uninitialized iterator.");
+            collectionError("Cannot advance an uninitialized iterator.");
         }
         checkVersion(*_owner, *this);
         if (_position == _rangeEnd) {
-            iteratorError("Cannot advance an iterator past end of range.");
+            collectionError("Cannot advance an iterator past end of range.");
         }
         ++_position;
         return *this;
@@ -103,11 +103,11 @@ public:
 
     CheckedIterator& operator--() {
         if (!_owner) {
-            iteratorError("Cannot back up an uninitialized iterator.");
+            collectionError("Cannot back up an uninitialized iterator.");
         }
         checkVersion(*_owner, *this);
         if (_position == _rangeStart) {
-            iteratorError("Cannot back up an iteartor before start of range.");
+            collectionError("Cannot back up an iteartor before start of range.");
         }
         --_position;
         return *this;
@@ -121,7 +121,7 @@ public:
 
     CheckedIterator& operator+=(difference_type n) {
         if (!_owner) {
-            iteratorError("Cannot advance uninitialized iterators.");
+            collectionError("Cannot advance uninitialized iterators.");
         }
         checkVersion(*_owner, *this);
         _position += n;
@@ -145,21 +145,21 @@ public:
 
     difference_type operator-(const CheckedIterator& other) const {
         if (!_owner || !other._owner) {
-            iteratorError("Cannot subtract uninitialized iterators.");
+            collectionError("Cannot subtract uninitialized iterators.");
         }
         checkVersion(*_owner, *this);
         if (_owner != other._owner) {
-            iteratorError("Cannot subtract iterators from two different containers.");
+            collectionError("Cannot subtract iterators from two different containers.");
         }
         return _position - other._position;
     }
 
     bool operator==(const CheckedIterator& other) const {
         if (!_owner || !other._owner) {
-            iteratorError("Cannot compare an uninitialized iterator.");
+            collectionError("Cannot compare an uninitialized iterator.");
         }
         if (_owner != other._owner) {
-            iteratorError("Cannot compare iterators from two different containers.");
+            collectionError("Cannot compare iterators from two different containers.");
         }
         return _position == other._position;
     }
@@ -168,10 +168,10 @@ public:
 
     bool operator<(const CheckedIterator& other) const {
         if (!_owner || !other._owner) {
-            iteratorError("Cannot compare an uninitialized iterator.");
+            collectionError("Cannot compare an uninitialized iterator.");
         }
         if (_owner != other._owner) {
-            iteratorError("Cannot compare iterators from different containers.");
+            collectionError("Cannot compare iterators from different containers.");
         }
         return _position < other._position;
     }

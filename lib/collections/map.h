@@ -58,9 +58,6 @@ private:
     CheckedIterator<It> _checked;
 };
 
-// Throws the message for the first key of an empty map.
-[[noreturn]] void mapEmptyError();
-
 } // namespace collections
 } // namespace tolvanelib
 
@@ -126,7 +123,7 @@ public:
 
     K firstKey() const {
         if (_entries.empty()) {
-            tolvanelib::collections::mapEmptyError();
+            tolvanelib::collections::collectionError("Map::firstKey: map is empty");
         }
         return _entries.begin()->first;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collections/map.h"
+#include "system/error.h"
 
 #include <string>
 
@@ -14,9 +15,6 @@ struct SetTraits {
     static Map<T, bool> construct() { return Map<T, bool>(); }
     static std::string name() { return "Set"; }
 };
-
-// Throws "<name>::first: set is empty".
-[[noreturn]] void setEmptyError(const std::string& name);
 
 // An ordered set kept as the keys of a map; its iteration is the map's checked key iteration.
 template <typename Traits>
@@ -38,7 +36,7 @@ public:
 
     value_type first() const {
         if (_map.isEmpty()) {
-            setEmptyError(Traits::name());
+            error(Traits::name() + "::first: set is empty");
         }
         return _map.firstKey();
     }

@@ -24,9 +24,5 @@ void vectorIndexError(int index, int min, int max, bool isEmpty, const char* ope
     error(message);
 }
 
-void vectorNegativeSizeError() {
-    error("Cannot create a Vector with a negative number of elements.");
-}
-
 } // namespace collections
 } // namespace tolvanelib

@@ -11,8 +11,6 @@ namespace collections {
 // Builds and throws the index message; out of line to keep the checks small.
 [[noreturn]] void vectorIndexError(int index, int min, int max, bool isEmpty,
                                    const char* operation);
-// Throws the message for a negative element count.
-[[noreturn]] void vectorNegativeSizeError();
 
 } // namespace collections
 } // namespace tolvanelib
@@ -29,7 +27,8 @@ public:
 
     Vector(int n, T value) {
         if (n < 0) {
-            tolvanelib::collections::vectorNegativeSizeError();
+            tolvanelib::collections::collectionError(
+                "Cannot create a Vector with a negative number of elements.");
         }
         _elements.assign(static_cast<std::size_t>(n), value);
     }
