@@ -88,6 +88,12 @@ int hexValue(char ch) {
     return -1;
 }
 
+std::string changedCopy(const std::string& str, void (*change)(std::string&)) {
+    std::string result = str;
+    change(result);
+    return result;
+}
+
 bool isUrlSafe(char ch) {
     return isAsciiLetterOrDigit(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~' ||
            ch == '*';
@@ -294,15 +300,11 @@ char toUpperCase(char ch) {
 }
 
 std::string toLowerCase(const std::string& str) {
-    std::string result = str;
-    toLowerCaseInPlace(result);
-    return result;
+    return changedCopy(str, toLowerCaseInPlace);
 }
 
 std::string toUpperCase(const std::string& str) {
-    std::string result = str;
-    toUpperCaseInPlace(result);
-    return result;
+    return changedCopy(str, toUpperCaseInPlace);
 }
 
 void toLowerCaseInPlace(std::string& str) {
@@ -318,21 +320,15 @@ void toUpperCaseInPlace(std::string& str) {
 }
 
 std::string trim(const std::string& str) {
-    std::string result = str;
-    trimInPlace(result);
-    return result;
+    return changedCopy(str, trimInPlace);
 }
 
 std::string trimStart(const std::string& str) {
-    std::string result = str;
-    trimStartInPlace(result);
-    return result;
+    return changedCopy(str, trimStartInPlace);
 }
 
 std::string trimEnd(const std::string& str) {
-    std::string result = str;
-    trimEndInPlace(result);
-    return result;
+    return changedCopy(str, trimEndInPlace);
 }
 
 void trimInPlace(std::string& str) {

@@ -1,22 +1,11 @@
 #include "util/stringutils.h"
 
 #include "system/error.h"
+#include "util/showlines.h"
 
 #include <gtest/gtest.h>
 
 using namespace stringutils;
-
-namespace {
-
-std::string show(const Vector<std::string>& lines) {
-    std::string result = "[";
-    for (const std::string& line : lines) {
-        result += "<" + line + ">";
-    }
-    return result + "]";
-}
-
-} // namespace
 
 TEST(StringUtils, ExplodeLines) {
     const struct {
@@ -35,7 +24,7 @@ TEST(StringUtils, ExplodeLines) {
         {"a\rb\t \n\tc", "[<ab><\tc>]"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(show(explodeLines(c.text)), c.lines) << toPrintable(c.text);
+        EXPECT_EQ(showLines(explodeLines(c.text)), c.lines) << toPrintable(c.text);
     }
     const std::string text = "first line\n  second\n\nlast";
     EXPECT_EQ(implode(explodeLines(text), "\n"), text);

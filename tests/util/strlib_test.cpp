@@ -1,6 +1,7 @@
 #include "util/strlib.h"
 
-#include "system/error.h"
+#include "collections/errormessage.h"
+#include "util/showlines.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,8 @@
 
 namespace {
 
-std::string messageOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ErrorException& ex) {
-        return ex.getMessage();
-    }
-    return "<no error>";
-}
-
 Vector<std::string> pieces(std::initializer_list<std::string> list) {
     return Vector<std::string>(list);
-}
-
-std::string show(const Vector<std::string>& v) {
-    std::string result = "[";
-    for (const std::string& piece : v) {
-        result += "<" + piece + ">";
-    }
-    return result + "]";
 }
 
 } // namespace
@@ -255,10 +239,10 @@ TEST(Strlib, SplitAndJoin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.delimiter);
-        EXPECT_EQ(show(stringSplit(c.text, c.delimiter, c.limit)), show(c.expected));
+        EXPECT_EQ(showLines(stringSplit(c.text, c.delimiter, c.limit)), showLines(c.expected));
     }
-    EXPECT_EQ(show(stringSplit("a b  c", ' ')), show(pieces({"a", "b", "", "c"})));
-    EXPECT_EQ(show(stringSplit("a b c", ' ', 1)), show(pieces({"a", "b c"})));
+    EXPECT_EQ(showLines(stringSplit("a b  c", ' ')), showLines(pieces({"a", "b", "", "c"})));
+    EXPECT_EQ(showLines(stringSplit("a b c", ' ', 1)), showLines(pieces({"a", "b c"})));
 
     EXPECT_EQ(stringJoin(pieces({"a", "b", "c"}), ", "), "a, b, c");
     EXPECT_EQ(stringJoin(pieces({"x"}), ", "), "x");
