@@ -1,6 +1,6 @@
 #include "util/gmath.h"
 
-#include "system/error.h"
+#include "collections/errormessage.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,7 @@ TEST(GMath, CountDigits) {
     for (const Case& c : cases) {
         EXPECT_EQ(countDigits(c.n, c.base), c.digits) << c.n << " base " << c.base;
     }
-    try {
-        countDigits(5, 0);
-        FAIL() << "no error";
-    } catch (const ErrorException& ex) {
-        EXPECT_EQ(ex.getMessage(), "countDigits: base must be 1 or greater");
-    }
+    EXPECT_EQ(messageOf([] { countDigits(5, 0); }), "countDigits: base must be 1 or greater");
 }
 
 TEST(GMath, FloatingPointEqual) {

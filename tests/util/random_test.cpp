@@ -1,6 +1,6 @@
 #include "util/random.h"
 
-#include "system/error.h"
+#include "collections/errormessage.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,6 @@ std::vector<double> drawMixedSequence() {
     return values;
 }
 
-std::string errorOf(void (*call)()) {
-    try {
-        call();
-    } catch (const ErrorException& ex) {
-        return ex.getMessage();
-    }
-    return "<no error>";
-}
-
 } // namespace
 
 TEST(Random, SameSeedRepeatsTheSequence) {
@@ -51,8 +42,8 @@ TEST(Random, IntegerStaysInRangeAndReachesBothEnds) {
         ASSERT_TRUE(value == 0 || value == 1) << value;
         seen.insert(value);
         EXPECT_EQ(randomInteger(5, 5), 5);
-        int wide = randomInteger(INT_MIN, INT_MAX);
-        (void)wide;
+        // The widest span does not fit in an int; the sanitizers watch this call.
+        randomInteger(INT_MIN, INT_MAX);
         int negative = randomInteger(-3, -1);
         EXPECT_TRUE(negative >= -3 && negative <= -1) << negative;
     }
@@ -101,8 +92,22 @@ TEST(Random, ColorsStayInRange) {
 
 TEST(Random, ColorRangeErrors) {
     const std::string message = "randomColor: min/max values out of range";
-    EXPECT_EQ(errorOf([] { randomColor(200, 100); }), message);
-    EXPECT_EQ(errorOf([] { randomColor(-1, 10); }), message);
-    EXPECT_EQ(errorOf([] { randomColor(0, 256); }), message);
-    EXPECT_EQ(errorOf([] { randomColorString(300, 300); }), message);
+    EXPECT_EQ(messageOf([] { randomColor(200, 100); }), message);
+    EXPECT_EQ(messageOf([] { randomColor(-1, 10); }), message);
+    EXPECT_EQ(messageOf([] { randomColor(0, 256); }), message);
+    EXPECT_EQ(messageOf([] { randomColorString(300, 300); }), message);
+}
+
+TEST(Random, ElementIsOneOfTheCollection) {
+    Vector<std::string> phrases = {"good", "fine", "great"};
+    std::set<std::string> seen;
+    for (int i = 0; i < DRAWS; i++) {
+        const std::string& chosen = randomElement(phrases);
+        ASSERT_NE(phrases.indexOf(chosen), -1) << chosen;
+        seen.insert(chosen);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    Vector<std::string> empty;
+    EXPECT_EQ(messageOf([&] { randomElement(empty); }),
+              "randomElement: empty collection was passed");
 }

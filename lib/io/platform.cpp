@@ -1,0 +1,189 @@
+#include "io/platform.h"
+
+#include "system/error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+const size_t CWD_BUFFER_SIZE = 4096;
+
+bool isSeparator(char ch) {
+    return ch == '/' || ch == '\\';
+}
+
+std::string systemErrorText() {
+    return std::strerror(errno);
+}
+
+// Looks up a home directory in the password database: a named user, or the
+// current user when the name is empty. Returns false when there is no entry.
+bool passwordHome(const std::string& user, std::string& home) {
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    int rc = user.empty() ? getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)
+                          : getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (rc != 0 || found == nullptr || found->pw_dir == nullptr) {
+        return false;
+    }
+    home = found->pw_dir;
+    return true;
+}
+
+std::string homeDirectory(const std::string& user) {
+    if (user.empty()) {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr) {
+            return home;
+        }
+    }
+    std::string dir;
+    if (!passwordHome(user, dir)) {
+        error("expandPathname: No such user");
+    }
+    return dir;
+}
+
+} // namespace
+
+void filelib_createDirectory(const std::string& path) {
+    std::string dir = path;
+    if (!dir.empty() && dir.back() == '/') {
+        dir.pop_back();
+    }
+    if (mkdir(dir.c_str(), 0777) == 0) {
+        return;
+    }
+    int failure = errno;
+    if (failure == EEXIST && filelib_isDirectory(dir)) {
+        return;
+    }
+    error("createDirectory: " + std::string(std::strerror(failure)));
+}
+
+void filelib_deleteFile(const std::string& path) {
+    std::remove(path.c_str());
+}
+
+std::string filelib_expandPathname(const std::string& path) {
+    if (path.empty()) {
+        return "";
+    }
+    std::string result = path;
+    if (path[0] == '~') {
+        size_t end = 1;
+        while (end < path.length() && !isSeparator(path[end])) {
+            end++;
+        }
+        std::string user = path.substr(1, end - 1);
+        result = homeDirectory(user) + path.substr(end);
+    }
+    for (char& ch : result) {
+        if (ch == '\\') {
+            ch = '/';
+        }
+    }
+    return result;
+}
+
+bool filelib_fileExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string filelib_getAbsolutePath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) {
+        error("getAbsolutePath: " + systemErrorText());
+    }
+    return resolved;
+}
+
+std::string filelib_getCurrentDirectory() {
+    // One byte stays back so the text always ends in a zero.
+    std::vector<char> buffer(CWD_BUFFER_SIZE, '\0');
+    if (getcwd(buffer.data(), CWD_BUFFER_SIZE - 1) == nullptr) {
+        error("getCurrentDirectory: " + systemErrorText());
+    }
+    return buffer.data();
+}
+
+std::string filelib_getDirectoryPathSeparator() {
+    return "/";
+}
+
+std::string filelib_getSearchPathSeparator() {
+    return ":";
+}
+
+std::string filelib_getTempDirectory() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr) {
+            return value;
+        }
+    }
+    return "/tmp";
+}
+
+bool filelib_isDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool filelib_isFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool filelib_isSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void filelib_listDirectory(const std::string& path, Vector<std::string>& list) {
+    list.clear();
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr) {
+        error("listDirectory: Can't open \"" + path + "\"");
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            list.add(name);
+        }
+    }
+    closedir(dir);
+    std::sort(list.begin(), list.end());
+}
+
+void filelib_renameFile(const std::string& oldname, const std::string& newname) {
+    std::rename(oldname.c_str(), newname.c_str());
+}
+
+void filelib_setCurrentDirectory(const std::string& path) {
+    if (chdir(path.c_str()) != 0) {
+        error("setCurrentDirectory: " + systemErrorText());
+    }
+}
+
+std::string file_openFileDialog(const std::string&, const std::string&, const std::string&) {
+    return "";
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "collections/vector.h"
+
+#include <string>
+
+// The only code that calls the operating system's file services (POSIX).
+// The public functions of io/filelib.h hand on to these.
+namespace platform {
+
+void filelib_createDirectory(const std::string& path);
+void filelib_deleteFile(const std::string& path);
+std::string filelib_expandPathname(const std::string& path);
+bool filelib_fileExists(const std::string& path);
+std::string filelib_getAbsolutePath(const std::string& path);
+std::string filelib_getCurrentDirectory();
+std::string filelib_getDirectoryPathSeparator();
+std::string filelib_getSearchPathSeparator();
+std::string filelib_getTempDirectory();
+bool filelib_isDirectory(const std::string& path);
+bool filelib_isFile(const std::string& path);
+bool filelib_isSymbolicLink(const std::string& path);
+// Fills the list with the entry names except "." and "..", sorted by bytes.
+void filelib_listDirectory(const std::string& path, Vector<std::string>& list);
+void filelib_renameFile(const std::string& oldname, const std::string& newname);
+void filelib_setCurrentDirectory(const std::string& path);
+
+// There is no native file dialog here: it always answers "", a cancelled dialog.
+std::string file_openFileDialog(const std::string& title, const std::string& mode,
+                                const std::string& path);
+
+} // namespace platform
