@@ -1,0 +1,412 @@
+#include "io/filelib.h"
+
+#include "io/platform.h"
+#include "io/simpio.h"
+#include "system/error.h"
+#include "util/strlib.h"
+
+#include <vector>
+
+namespace {
+
+const std::string SEPARATORS = "/\\";
+const std::string DEFAULT_FILE_REPROMPT = "Unable to open that file.  Try again.";
+const size_t READ_CHUNK_SIZE = 64 * 1024;
+
+// Position of the last '.' that follows the last separator, or npos.
+size_t extensionDot(const std::string& filename) {
+    size_t dot = filename.rfind('.');
+    size_t separator = filename.find_last_of(SEPARATORS);
+    if (dot == std::string::npos) {
+        return dot;
+    }
+    if (separator != std::string::npos && dot < separator) {
+        return std::string::npos;
+    }
+    return dot;
+}
+
+bool matchSet(char c, const std::string& pattern, size_t& p) {
+    p++;
+    bool inverted = p < pattern.length() && pattern[p] == '^';
+    if (inverted) {
+        p++;
+    }
+    bool found = false;
+    while (p < pattern.length() && pattern[p] != ']') {
+        if (p + 2 < pattern.length() && pattern[p + 1] == '-') {
+            auto first = static_cast<signed char>(pattern[p]);
+            auto last = static_cast<signed char>(pattern[p + 2]);
+            auto sc = static_cast<signed char>(c);
+            found = found || (first <= sc && sc <= last);
+            p += 3;
+        } else {
+            found = found || c == pattern[p];
+            p++;
+        }
+    }
+    if (p >= pattern.length()) {
+        error("matchFilenamePattern: missing ]");
+    }
+    return found != inverted;
+}
+
+bool matchFrom(const std::string& name, size_t s, const std::string& pattern, size_t p) {
+    for (; p < pattern.length(); p++, s++) {
+        char pc = pattern[p];
+        if (pc == '*') {
+            for (size_t rest = s; rest <= name.length(); rest++) {
+                if (matchFrom(name, rest, pattern, p + 1)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (s >= name.length()) {
+            return false;
+        }
+        char c = name[s];
+        if (pc == '[') {
+            if (!matchSet(c, pattern, p)) {
+                return false;
+            }
+        } else if (pc != '?' && pc != c) {
+            return false;
+        }
+    }
+    return s == name.length();
+}
+
+template <typename Stream>
+std::string openOnPathOf(Stream& stream, const std::string& path, const std::string& filename) {
+    char separator = stringContains(path, ';') ? ';' : ':';
+    for (const std::string& dir : stringSplit(path, separator)) {
+        if (dir.empty()) {
+            continue;
+        }
+        std::string name = dir + "/" + filename;
+        if (openFile(stream, name)) {
+            return name;
+        }
+    }
+    return "";
+}
+
+template <typename Stream>
+std::string openWithDialog(Stream& stream, const std::string& title, const std::string& mode,
+                           const std::string& path) {
+    std::string filename = platform::file_openFileDialog(title, mode, path);
+    if (filename.empty()) {
+        return "";
+    }
+    stream.open(filename.c_str());
+    return stream.fail() ? "" : filename;
+}
+
+// Asks for names until tryOpen accepts one. End of input raises getLine's error.
+template <typename TryOpen>
+std::string promptUntilOpened(std::string prompt, std::string reprompt,
+                              const std::string& defaultPrompt, TryOpen tryOpen) {
+    if (reprompt.empty()) {
+        reprompt = DEFAULT_FILE_REPROMPT;
+    }
+    appendSpace(prompt);
+    while (true) {
+        std::cout << prompt;
+        std::string line;
+        getLine(std::cin, line);
+        if (!line.empty() && tryOpen(line)) {
+            return line;
+        }
+        std::cout << reprompt << std::endl;
+        if (prompt.empty()) {
+            prompt = defaultPrompt;
+        }
+    }
+}
+
+template <typename Stream>
+std::string promptUserForFileOf(Stream& stream, const std::string& prompt,
+                                const std::string& reprompt, const std::string& defaultPrompt) {
+    return promptUntilOpened(prompt, reprompt, defaultPrompt, [&stream](const std::string& name) {
+        if (openFile(stream, name)) {
+            return true;
+        }
+        stream.clear();
+        return false;
+    });
+}
+
+} // namespace
+
+std::string expandPathname(const std::string& filename) {
+    return platform::filelib_expandPathname(filename);
+}
+
+std::string getHead(const std::string& filename) {
+    size_t separator = filename.find_last_of(SEPARATORS);
+    if (separator == std::string::npos) {
+        return "";
+    }
+    if (separator == 0) {
+        return "/";
+    }
+    return filename.substr(0, separator);
+}
+
+std::string getTail(const std::string& filename) {
+    size_t separator = filename.find_last_of(SEPARATORS);
+    if (separator == std::string::npos) {
+        return filename;
+    }
+    return filename.substr(separator + 1);
+}
+
+std::string getExtension(const std::string& filename) {
+    size_t dot = extensionDot(filename);
+    return dot == std::string::npos ? "" : filename.substr(dot);
+}
+
+std::string getRoot(const std::string& filename) {
+    size_t dot = extensionDot(filename);
+    return dot == std::string::npos ? filename : filename.substr(0, dot);
+}
+
+std::string defaultExtension(const std::string& filename, const std::string& ext) {
+    bool force = startsWith(ext, '*');
+    std::string extension = force ? ext.substr(1) : ext;
+    size_t dot = extensionDot(filename);
+    if (dot == std::string::npos) {
+        force = true;
+        dot = filename.length();
+    }
+    return force ? filename.substr(0, dot) + extension : filename;
+}
+
+std::string getDirectoryPathSeparator() {
+    return platform::filelib_getDirectoryPathSeparator();
+}
+
+std::string getSearchPathSeparator() {
+    return platform::filelib_getSearchPathSeparator();
+}
+
+bool fileExists(const std::string& filename) {
+    return platform::filelib_fileExists(filename);
+}
+
+bool isFile(const std::string& filename) {
+    return platform::filelib_isFile(expandPathname(filename));
+}
+
+bool isDirectory(const std::string& filename) {
+    return platform::filelib_isDirectory(expandPathname(filename));
+}
+
+bool isSymbolicLink(const std::string& filename) {
+    return platform::filelib_isSymbolicLink(filename);
+}
+
+int fileSize(const std::string& filename) {
+    std::ifstream input(filename.c_str(), std::ios::in | std::ios::binary);
+    if (input.fail()) {
+        return -1;
+    }
+    input.seekg(0, std::ios::end);
+    return static_cast<int>(input.tellg());
+}
+
+void createDirectory(const std::string& path) {
+    platform::filelib_createDirectory(expandPathname(path));
+}
+
+void createDirectoryPath(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    std::string expanded = expandPathname(path);
+    // Start at 1 so that the root of an absolute path is never created.
+    for (size_t slash = expanded.find('/', 1); slash != std::string::npos;
+         slash = expanded.find('/', slash + 1)) {
+        platform::filelib_createDirectory(expanded.substr(0, slash));
+    }
+    platform::filelib_createDirectory(expanded);
+}
+
+void deleteFile(const std::string& filename) {
+    platform::filelib_deleteFile(expandPathname(filename));
+}
+
+void renameFile(const std::string& oldname, const std::string& newname) {
+    platform::filelib_renameFile(expandPathname(oldname), expandPathname(newname));
+}
+
+std::string getCurrentDirectory() {
+    return platform::filelib_getCurrentDirectory();
+}
+
+void setCurrentDirectory(const std::string& path) {
+    platform::filelib_setCurrentDirectory(path);
+}
+
+std::string getAbsolutePath(const std::string& path) {
+    return platform::filelib_getAbsolutePath(path);
+}
+
+std::string getTempDirectory() {
+    return platform::filelib_getTempDirectory();
+}
+
+void listDirectory(const std::string& path, Vector<std::string>& list) {
+    list.clear();
+    platform::filelib_listDirectory(expandPathname(path), list);
+}
+
+Vector<std::string> listDirectory(const std::string& path) {
+    Vector<std::string> list;
+    listDirectory(path, list);
+    return list;
+}
+
+bool matchFilenamePattern(const std::string& filename, const std::string& pattern) {
+    return matchFrom(filename, 0, pattern, 0);
+}
+
+bool openFile(std::ifstream& stream, const std::string& filename) {
+    stream.clear();
+    stream.open(expandPathname(filename).c_str());
+    return !stream.fail();
+}
+
+bool openFile(std::ofstream& stream, const std::string& filename) {
+    stream.clear();
+    stream.open(expandPathname(filename).c_str());
+    return !stream.fail();
+}
+
+std::string openOnPath(std::ifstream& stream, const std::string& path,
+                       const std::string& filename) {
+    return openOnPathOf(stream, path, filename);
+}
+
+std::string openOnPath(std::ofstream& stream, const std::string& path,
+                       const std::string& filename) {
+    return openOnPathOf(stream, path, filename);
+}
+
+std::string findOnPath(const std::string& path, const std::string& filename) {
+    std::ifstream stream;
+    std::string result = openOnPath(stream, path, filename);
+    if (!result.empty()) {
+        stream.close();
+    }
+    return result;
+}
+
+std::string openFileDialog(std::ifstream& stream) {
+    return openFileDialog(stream, "Open File", "");
+}
+
+std::string openFileDialog(std::ifstream& stream, const std::string& title) {
+    return openFileDialog(stream, title, "");
+}
+
+std::string openFileDialog(std::ifstream& stream, const std::string& title,
+                           const std::string& path) {
+    return openWithDialog(stream, title, "load", path);
+}
+
+std::string openFileDialog(std::ofstream& stream) {
+    return openFileDialog(stream, "Open File", "");
+}
+
+std::string openFileDialog(std::ofstream& stream, const std::string& title) {
+    return openFileDialog(stream, title, "");
+}
+
+std::string openFileDialog(std::ofstream& stream, const std::string& title,
+                           const std::string& path) {
+    return openWithDialog(stream, title, "save", path);
+}
+
+std::string openFileDialog(const std::string& title, const std::string& path) {
+    std::string filename = platform::file_openFileDialog(title, "load", path);
+    return fileExists(filename) ? filename : "";
+}
+
+std::string promptUserForFile(std::ifstream& stream, const std::string& prompt,
+                              const std::string& reprompt) {
+    return promptUserForFileOf(stream, prompt, reprompt, "Input file: ");
+}
+
+std::string promptUserForFile(std::ofstream& stream, const std::string& prompt,
+                              const std::string& reprompt) {
+    return promptUserForFileOf(stream, prompt, reprompt, "Output file: ");
+}
+
+std::string promptUserForFile(const std::string& prompt, const std::string& reprompt) {
+    return promptUntilOpened(prompt, reprompt, "Input file: ", [](const std::string& name) {
+        std::ifstream stream;
+        bool opened = openFile(stream, name);
+        stream.close();
+        return opened;
+    });
+}
+
+bool readEntireFile(const std::string& filename, std::string& out) {
+    std::ifstream input(filename.c_str());
+    if (input.fail()) {
+        return false;
+    }
+    readEntireStream(input, out);
+    input.close();
+    return true;
+}
+
+std::string readEntireFile(const std::string& filename) {
+    std::string text;
+    if (!readEntireFile(filename, text)) {
+        error("input file not found or cannot be opened: " + filename);
+    }
+    return text;
+}
+
+void readEntireFile(std::istream& input, Vector<std::string>& lines) {
+    lines.clear();
+    std::string line;
+    while (std::getline(input, line)) {
+        lines.add(line);
+    }
+}
+
+void readEntireStream(std::istream& input, std::string& out) {
+    // Unformatted reads of whole chunks: the same characters as one at a time, faster.
+    std::string text;
+    std::vector<char> buffer(READ_CHUNK_SIZE);
+    do {
+        input.read(buffer.data(), READ_CHUNK_SIZE);
+        text.append(buffer.data(), static_cast<size_t>(input.gcount()));
+    } while (input);
+    out = std::move(text);
+}
+
+std::string readEntireStream(std::istream& input) {
+    std::string text;
+    readEntireStream(input, text);
+    return text;
+}
+
+bool writeEntireFile(const std::string& filename, const std::string& text, bool append) {
+    std::ofstream output(filename.c_str(), append ? std::ios::app : std::ios::trunc);
+    if (output.fail()) {
+        return false;
+    }
+    output.write(text.data(), static_cast<std::streamsize>(text.size()));
+    output.close();
+    return output.good();
+}
+
+void rewindStream(std::istream& input) {
+    input.clear();
+    input.seekg(0);
+}
