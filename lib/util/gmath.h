@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+class GPoint;
+
 extern const double PI;
 extern const double E;
 
@@ -16,7 +18,9 @@ double tanDegrees(double angle);
 // Direction of (x, y) in degrees, counter-clockwise from the positive x axis,
 // with y growing downwards as on the screen.
 double vectorAngle(double x, double y);
+double vectorAngle(const GPoint& pt);
 double vectorDistance(double x, double y);
+double vectorDistance(const GPoint& pt);
 
 int countDigits(int n, int base = 10);
 

@@ -1,6 +1,7 @@
 #include "util/gmath.h"
 
 #include "collections/errormessage.h"
+#include "graphics/gtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ TEST(GMath, VectorAngleAndDistance) {
     }
     EXPECT_DOUBLE_EQ(vectorDistance(3, 4), 5);
     EXPECT_DOUBLE_EQ(vectorDistance(0, 0), 0);
+    EXPECT_DOUBLE_EQ(vectorAngle(GPoint(0, -2)), 90);
+    EXPECT_DOUBLE_EQ(vectorDistance(GPoint(-3, 4)), 5);
 }
 
 TEST(GMath, CountDigits) {
