@@ -3,6 +3,8 @@
 #include "collections/vector.h"
 
 #include <climits>
+#include <cstddef>
+#include <utility>
 
 namespace tolvanelib {
 namespace collections {
@@ -26,10 +28,7 @@ public:
     public:
         GridRow(Grid* grid, int row) : _grid(grid), _row(row) {}
 
-        T& operator[](int col) {
-            _grid->checkIndexes(_row, col, _grid->_nRows - 1, _grid->_nCols - 1, "operator [][]");
-            return _grid->_cells[_row * _grid->_nCols + col];
-        }
+        T& operator[](int col) { return _grid->cell(_row, col, "operator [][]"); }
 
     private:
         Grid* _grid;
@@ -40,10 +39,7 @@ public:
     public:
         GridRowConst(const Grid* grid, int row) : _grid(grid), _row(row) {}
 
-        T operator[](int col) const {
-            _grid->checkIndexes(_row, col, _grid->_nRows - 1, _grid->_nCols - 1, "operator [][]");
-            return _grid->_cells[_row * _grid->_nCols + col];
-        }
+        T operator[](int col) const { return _grid->cell(_row, col, "operator [][]"); }
 
     private:
         const Grid* _grid;
@@ -98,10 +94,7 @@ public:
         _nCols = nCols;
     }
 
-    void set(int row, int col, const T& value) {
-        checkIndexes(row, col, _nRows - 1, _nCols - 1, "set");
-        _cells[row * _nCols + col] = value;
-    }
+    void set(int row, int col, const T& value) { cell(row, col, "set") = value; }
 
     void fill(const T& value) {
         for (int row = 0; row < _nRows; row++) {
@@ -136,6 +129,21 @@ public:
     }
 
 private:
+    // checkIndexes(row, col, numRows() - 1, numCols() - 1, operation) in two unsigned
+    // comparisons, then the cell without a second check by the vector.
+    const T& cell(int row, int col, const char* operation) const {
+        if (static_cast<unsigned int>(row) >= static_cast<unsigned int>(_nRows) ||
+            static_cast<unsigned int>(col) >= static_cast<unsigned int>(_nCols)) {
+            tolvanelib::collections::gridIndexError(row, col, _nRows - 1, _nCols - 1, operation);
+        }
+        return _cells._elements[static_cast<std::size_t>(row) * static_cast<std::size_t>(_nCols) +
+                                static_cast<std::size_t>(col)];
+    }
+
+    T& cell(int row, int col, const char* operation) {
+        return const_cast<T&>(std::as_const(*this).cell(row, col, operation));
+    }
+
     Vector<T> _cells;
     int _nRows = 0;
     int _nCols = 0;

@@ -48,19 +48,11 @@ public:
     int size() const { return static_cast<int>(_elements.size()); }
     bool isEmpty() const { return _elements.empty(); }
 
-    const T& get(int index) const {
-        checkIndex(index, 0, size() - 1, "get");
-        return _elements[static_cast<std::size_t>(index)];
-    }
-
-    T& operator[](int index) {
-        checkIndex(index, 0, size() - 1, "operator []");
-        return _elements[static_cast<std::size_t>(index)];
-    }
+    const T& get(int index) const { return _elements[checkedPosition(index, "get")]; }
+    T& operator[](int index) { return _elements[checkedPosition(index, "operator []")]; }
 
     const T& operator[](int index) const {
-        checkIndex(index, 0, size() - 1, "operator []");
-        return _elements[static_cast<std::size_t>(index)];
+        return _elements[checkedPosition(index, "operator []")];
     }
 
     int indexOf(const T& value) const {
@@ -78,7 +70,11 @@ public:
         _counter.update();
     }
 
-    void add(const T& value) { insert(size(), value); }
+    // insert(size(), value), whose index check always passes.
+    void add(const T& value) {
+        _elements.push_back(value);
+        _counter.update();
+    }
 
     Vector& operator+=(const T& value) {
         add(value);
@@ -128,6 +124,20 @@ public:
     }
 
 private:
+    // The grid checks its two indexes itself and then reads its cells directly.
+    template <typename>
+    friend class Grid;
+
+    // checkIndex(index, 0, size() - 1, operation) in one unsigned comparison: a negative index
+    // becomes larger than any size.
+    std::size_t checkedPosition(int index, const char* operation) const {
+        const auto position = static_cast<std::size_t>(static_cast<unsigned int>(index));
+        if (position >= _elements.size()) {
+            tolvanelib::collections::vectorIndexError(index, 0, size() - 1, isEmpty(), operation);
+        }
+        return position;
+    }
+
     std::vector<T> _elements;
     tolvanelib::collections::VersionTracker _counter;
 };
