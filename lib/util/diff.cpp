@@ -5,6 +5,7 @@
 #include "util/strlib.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -155,30 +156,53 @@ void normalise(Sides& sides, int flags) {
     }
 }
 
-// Where each non-empty line occurs, in ascending order.
+// Where each non-empty line occurs, in ascending order: one flat array of
+// positions, grouped by line. Keys view the lines, which outlive the index.
 class LineIndex {
 public:
     explicit LineIndex(const Lines& lines) {
+        _groups.reserve(lines.size());
+        std::vector<Group*> groupOfLine(lines.size(), nullptr);
         for (int i = 0; i < lines.size(); i++) {
             if (!lines[i].empty()) {
-                _positions[lines[i]].push_back(i);
+                groupOfLine[i] = &_groups[lines[i]];
+                groupOfLine[i]->count++;
+            }
+        }
+        int start = 0;
+        for (auto& entry : _groups) {
+            entry.second.start = start;
+            start += entry.second.count;
+            entry.second.count = 0;
+        }
+        _positions.resize(start);
+        for (int i = 0; i < lines.size(); i++) {
+            if (Group* group = groupOfLine[i]) {
+                _positions[group->start + group->count++] = i;
             }
         }
     }
 
     // The first position at or after from holding the line, or -1.
     int firstAtOrAfter(const std::string& line, int from) const {
-        auto found = _positions.find(line);
-        if (found == _positions.end()) {
+        auto found = _groups.find(line);
+        if (found == _groups.end()) {
             return -1;
         }
-        const std::vector<int>& positions = found->second;
-        auto it = std::lower_bound(positions.begin(), positions.end(), from);
-        return it == positions.end() ? -1 : *it;
+        auto first = _positions.begin() + found->second.start;
+        auto last = first + found->second.count;
+        auto it = std::lower_bound(first, last, from);
+        return it == last ? -1 : *it;
     }
 
 private:
-    std::unordered_map<std::string, std::vector<int>> _positions;
+    struct Group {
+        int start = 0;
+        int count = 0;
+    };
+
+    std::unordered_map<std::string_view, Group> _groups;
+    std::vector<int> _positions;
 };
 
 // Greedy and local: at each mismatch, everything before the nearest pair of

@@ -54,6 +54,33 @@ void walkLines(const std::string& s, LineEnded lineEnded, LastLine lastLine) {
     lastLine(length);
 }
 
+// s[from, to) with its carriage returns dropped.
+std::string withoutCarriageReturns(const std::string& s, std::string::size_type from,
+                                   std::string::size_type to) {
+    // Search this line only: searching on to the end of the text would make
+    // splitting quadratic.
+    if (std::find(s.begin() + from, s.begin() + to, '\r') == s.begin() + to) {
+        return s.substr(from, to - from);
+    }
+    std::string line;
+    line.reserve(to - from);
+    for (std::string::size_type i = from; i < to; i++) {
+        if (s[i] != '\r') {
+            line += s[i];
+        }
+    }
+    return line;
+}
+
+// Where the text of s[from, to) ends once trailing whitespace is cut.
+std::string::size_type endOfText(const std::string& s, std::string::size_type from,
+                                 std::string::size_type to) {
+    while (to > from && isAsciiWhitespace(s[to - 1])) {
+        to--;
+    }
+    return to;
+}
+
 } // namespace
 
 namespace stringutils {
@@ -82,21 +109,15 @@ std::string collapseSpaces(const std::string& s) {
 
 Vector<std::string> explodeLines(const std::string& s) {
     Vector<std::string> lines;
-    std::string line;
-    for (char ch : s) {
-        if (ch == '\r') {
-            continue;
-        }
-        if (ch == '\n') {
-            lines.add(trimR(line));
-            line.clear();
-        } else {
-            line += ch;
-        }
+    std::string::size_type start = 0;
+    for (std::string::size_type end; (end = s.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.add(withoutCarriageReturns(s, start, endOfText(s, start, end)));
     }
     // The last line keeps its trailing whitespace.
-    if (!line.empty() || s.empty()) {
-        lines.add(line);
+    std::string last = withoutCarriageReturns(s, start, s.length());
+    if (!last.empty() || s.empty()) {
+        lines.add(last);
     }
     return lines;
 }
