@@ -1,14 +1,17 @@
 // Text functions beside plain standard-library code doing the same work.
 // Each size family is fitted for its growth (the "_BigO" rows).
 
+#include "io/filelib.h"
 #include "util/diff.h"
 #include "util/stringutils.h"
 #include "util/strlib.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,12 +167,52 @@ void BM_ExplodeBaselineStdGetline(benchmark::State& state) {
     setBytes(state, text.size());
 }
 
+// A text file of the benchmark's size in the temporary folder, removed afterwards.
+class TemporaryTextFile {
+public:
+    explicit TemporaryTextFile(int bytes)
+        : _path(getTempDirectory() + "/tolvane-bench-" + std::to_string(getpid()) + "-" +
+                std::to_string(bytes) + ".txt") {
+        writeEntireFile(_path, makeText(bytes));
+    }
+    ~TemporaryTextFile() { deleteFile(_path); }
+
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+void BM_ReadEntireFile(benchmark::State& state) {
+    TemporaryTextFile file(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readEntireFile(file.path()));
+    }
+    setBytes(state, fileSize(file.path()));
+}
+
+void BM_ReadBaselineStdRdbuf(benchmark::State& state) {
+    TemporaryTextFile file(state.range(0));
+    for (auto _ : state) {
+        std::ifstream in(file.path());
+        std::ostringstream out;
+        out << in.rdbuf();
+        benchmark::DoNotOptimize(out.str());
+    }
+    setBytes(state, fileSize(file.path()));
+}
+
 void diffSizes(benchmark::internal::Benchmark* b) {
     b->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Complexity(benchmark::oAuto);
 }
 
 void textSizes(benchmark::internal::Benchmark* b) {
     b->Arg(MEGABYTE / 8)->Arg(MEGABYTE / 4)->Arg(MEGABYTE / 2)->Arg(MEGABYTE);
+    b->Complexity(benchmark::oAuto);
+}
+
+void fileSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10 * MEGABYTE / 8)->Arg(10 * MEGABYTE / 4)->Arg(10 * MEGABYTE / 2)->Arg(10 * MEGABYTE);
     b->Complexity(benchmark::oAuto);
 }
 
@@ -184,5 +227,8 @@ BENCHMARK(BM_StringReplace)->Apply(textSizes);
 BENCHMARK(BM_ReplaceBaselineStd)->Apply(textSizes);
 BENCHMARK(BM_ExplodeLines)->Apply(textSizes);
 BENCHMARK(BM_ExplodeBaselineStdGetline)->Apply(textSizes);
+
+BENCHMARK(BM_ReadEntireFile)->Apply(fileSizes);
+BENCHMARK(BM_ReadBaselineStdRdbuf)->Apply(fileSizes);
 
 BENCHMARK_MAIN();

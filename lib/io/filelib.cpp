@@ -77,6 +77,23 @@ bool matchFrom(const std::string& name, size_t s, const std::string& pattern, si
     return s == name.length();
 }
 
+// What is left to read in a seekable stream; 0 when the stream cannot tell.
+// Works on the buffer so that the stream's state flags stay untouched.
+size_t remainingSize(std::istream& input) {
+    std::streambuf* buffer = input.rdbuf();
+    if (buffer == nullptr) {
+        return 0;
+    }
+    const std::streampos failed(-1);
+    std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here == failed) {
+        return 0;
+    }
+    std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    buffer->pubseekpos(here, std::ios::in);
+    return end == failed || end < here ? 0 : static_cast<size_t>(end - here);
+}
+
 template <typename Stream>
 std::string openOnPathOf(Stream& stream, const std::string& path, const std::string& filename) {
     char separator = stringContains(path, ';') ? ';' : ':';
@@ -380,13 +397,16 @@ void readEntireFile(std::istream& input, Vector<std::string>& lines) {
 }
 
 void readEntireStream(std::istream& input, std::string& out) {
-    // Unformatted reads of whole chunks: the same characters as one at a time, faster.
-    std::string text;
+    // Unformatted reads of whole blocks take the same characters as reading one at
+    // a time. One block of the known size avoids growing the text again and again.
+    std::string text(remainingSize(input), '\0');
+    input.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(input.gcount()));
     std::vector<char> buffer(READ_CHUNK_SIZE);
-    do {
+    while (input) {
         input.read(buffer.data(), READ_CHUNK_SIZE);
         text.append(buffer.data(), static_cast<size_t>(input.gcount()));
-    } while (input);
+    }
     out = std::move(text);
 }
 

@@ -19,6 +19,27 @@ std::vector<std::string> linesOf(const std::string& text) {
     return std::vector<std::string>(lines.begin(), lines.end());
 }
 
+// Hands out its text one character per refill and cannot seek, like a pipe.
+class TrickleBuffer : public std::streambuf {
+public:
+    explicit TrickleBuffer(std::string text) : _text(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (_next >= _text.size()) {
+            return traits_type::eof();
+        }
+        _current = _text[_next++];
+        setg(&_current, &_current, &_current + 1);
+        return traits_type::to_int_type(_current);
+    }
+
+private:
+    std::string _text;
+    size_t _next = 0;
+    char _current = 0;
+};
+
 } // namespace
 
 class FileStreams : public TestFolder {};
@@ -186,6 +207,11 @@ TEST_F(FileStreams, ReadEntireStreamTakesWhatRemains) {
     rewindStream(input);
     input >> word;
     EXPECT_EQ(word, "head");
+
+    TrickleBuffer trickle(big);
+    std::istream unseekable(&trickle);
+    EXPECT_EQ(readEntireStream(unseekable), big);
+    EXPECT_TRUE(unseekable.eof());
 }
 
 TEST_F(FileStreams, WriteEntireFile) {
