@@ -1,0 +1,136 @@
+#include "graphics/qtgui.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "graphics/geventqueue.h"
+#include "graphics/gthread.h"
+#include "private/init.h"
+#include "system/error.h"
+
+namespace {
+
+// The close operation of a window that exits the program passes this code.
+const int WINDOW_CLOSE_EXIT_STATUS = 106;
+
+const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
+                                       "  - pid: %{pid}\n"
+                                       "  - thread: %{threadid}\n"
+                                       "  - stack:\n"
+                                       "      %{backtrace depth=20 separator=\"\n      \"}";
+
+} // namespace
+
+QVUMApplication* QtGui::_app = nullptr;
+QtGui* QtGui::_instance = nullptr;
+
+QVUMApplication::QVUMApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+QVUMApplication::~QVUMApplication() = default;
+
+bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
+    return QApplication::notify(receiver, event);
+}
+
+QtGui::QtGui() {
+    connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
+            Qt::AutoConnection);
+}
+
+QtGui* QtGui::instance() {
+    if (!_instance) {
+        _instance = new QtGui();
+        GEventQueue::instance();
+    }
+    return _instance;
+}
+
+void QtGui::exitGraphics(int status) {
+    if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
+        // Exiting from another thread would destroy Qt's statics under the
+        // running event loop; the process ends on the GUI thread instead.
+        GThread::runOnQtGuiThread([this, status] { exitGraphics(status); });
+    }
+    if (status == WINDOW_CLOSE_EXIT_STATUS) {
+        std::cout << "\n\n[Program exiting due to window close event]" << std::endl;
+        status = 0;
+    }
+    if (_app) {
+        QCoreApplication::quit();
+        _app = nullptr;
+        std::exit(status);
+    }
+    std::__tolvanelib__exitLibrary(status);
+}
+
+int QtGui::getArgc() const {
+    return _argc;
+}
+
+char** QtGui::getArgv() const {
+    return _argv;
+}
+
+QApplication* QtGui::getApplication() {
+    return _app;
+}
+
+std::string QtGui::getApplicationDisplayName() const {
+    if (!_app) {
+        return "";
+    }
+    return QGuiApplication::applicationDisplayName().toStdString();
+}
+
+void QtGui::initializeQt() {
+    GThread::runOnQtGuiThread([this] {
+        if (_app) {
+            return;
+        }
+        qSetMessagePattern(QT_MESSAGE_PATTERN);
+        _app = new QVUMApplication(_argc, _argv);
+    });
+}
+
+void QtGui::setArgs(int argc, char** argv) {
+    _argc = argc;
+    _argv = argv;
+}
+
+void QtGui::startBackgroundEventLoop(std::function<int()> mainFunc, bool exitAfter) {
+    GThread::ensureThatThisIsTheQtGuiThread("QtGui::startBackgroundEventLoop");
+    // The library handle keeps the name "Qt GUI Thread".
+    native_set_thread_name("Qt GUI Event Loop");
+    if (GThread::studentThreadExists()) {
+        return;
+    }
+    GThread::startStudentThread([mainFunc] {
+        tolvanelib::initializeStudentThread();
+        int result = mainFunc();
+        tolvanelib::studentThreadHasExited("Completed");
+        return result;
+    });
+    startEventLoop(exitAfter);
+}
+
+void QtGui::startEventLoop(bool exitAfter) {
+    GThread::ensureThatThisIsTheQtGuiThread("QtGui::startEventLoop");
+    if (!_app) {
+        error("QtGui::startEventLoop: need to initialize Qt first");
+    }
+    int exitCode = QApplication::exec();
+    if (exitAfter) {
+        exitGraphics(exitCode);
+    }
+}
+
+void QtGui::processEventFromQueue() {
+    GEventQueue* queue = GEventQueue::instance();
+    if (queue->isEmpty()) {
+        return;
+    }
+    // Taken off the queue before it runs, so that a nested event loop inside
+    // it (a modal dialog) goes on with the next function.
+    std::function<void()> func = queue->dequeue();
+    func();
+}

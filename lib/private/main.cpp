@@ -1,0 +1,22 @@
+#include <functional>
+
+#include "graphics/qtgui.h"
+#include "private/init.h"
+
+// The entry points live apart from the library, which never refers to
+// studentMain, so that programs with a main of their own can link it.
+
+int libraryMain(int argc, char** argv) {
+    tolvanelib::initializeLibrary(argc, argv);
+    QtGui::instance()->startBackgroundEventLoop(std::function<int()>(studentMain), true);
+    tolvanelib::shutdownLibrary();
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    return libraryMain(argc, argv);
+}
+
+int qMain(int argc, char** argv) {
+    return libraryMain(argc, argv);
+}

@@ -1,0 +1,205 @@
+// Runs the programs of this folder as child processes and checks how each
+// one ends: exit status or signal, standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int CHILD_TIMEOUT_MS = 60000;
+
+const std::string REPORT_END = "*** run your program again under the debugger.\n\n";
+
+struct ChildResult {
+    bool exited = false;
+    int exitStatus = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string programPath(const std::string& name) {
+    return std::string(TOLVANE_PROGRAMS_DIR) + "/" + name;
+}
+
+// Collects standard output and error until the child closes both. Once its
+// standard error holds inputTrigger, writes a line to its standard input.
+ChildResult runChild(const std::vector<std::string>& command, const std::string& inputTrigger) {
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
+        std::vector<char*> argv;
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    ChildResult result;
+    bool inputSent = false;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* targets[2] = {&result.out, &result.err};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_TIMEOUT_MS);
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (poll(fds, 2, 100) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                targets[i]->append(buffer, count);
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open--;
+            }
+        }
+        if (!inputSent && !inputTrigger.empty() &&
+            result.err.find(inputTrigger) != std::string::npos) {
+            inputSent = write(inPipe[1], "quit\n", 5) == 5;
+        }
+    }
+    close(inPipe[1]);
+    if (open > 0) {
+        ADD_FAILURE() << "child did not end in time; stderr so far:\n" << result.err;
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exited = WIFEXITED(status);
+    result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
+
+std::string crashReport(const std::string& label, const std::string& details) {
+    return "\n*** TOLVANE C++ LIBRARY\n"
+           "*** The exit_paths program has terminated unexpectedly (crashed)\n"
+           "*** " +
+           label + "\n\n    " + details +
+           "\n\n*** To get more information about a program crash,\n" + REPORT_END;
+}
+
+const std::string CLOSE_TEXT = "\n\n[Program exiting due to window close event]\n";
+
+const std::string SEGFAULT_LABEL =
+    "A segmentation fault (SIGSEGV) occurred during program execution";
+const std::string SEGFAULT_DETAILS =
+    "This error indicates your program attempted to dereference a pointer\n"
+    "    to an invalid memory address (possibly out of bounds, deallocated, nullptr, ...)";
+
+struct ExitCase {
+    std::string program;
+    std::string argument;
+    int exitStatus; // -1 when the child must end by a signal
+    int signal;
+    std::string out;
+    std::string report; // empty: no crash report on standard error
+    bool survivesCrash; // the child keeps running after the report
+};
+
+std::ostream& operator<<(std::ostream& out, const ExitCase& c) {
+    return out << c.program << " " << c.argument;
+}
+
+class ExitPathsTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitPathsTest, EndsAsExpected) {
+    const ExitCase& c = GetParam();
+    ChildResult result =
+        runChild({programPath(c.program), c.argument}, c.survivesCrash ? REPORT_END : "");
+    if (c.exitStatus >= 0) {
+        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+    } else {
+        EXPECT_EQ(result.signal, c.signal);
+    }
+    EXPECT_EQ(result.out, c.out);
+    if (c.report.empty()) {
+        EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+    } else {
+        EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+    }
+}
+
+const ExitCase EXIT_CASES[] = {
+    {"exit_paths", "loop-ends", 5, 0, "", "", false},
+    {"exit_paths", "main-returns", 0, 0, "main returned 7\n", "", false},
+    {"exit_paths", "loop-ends-106", 0, 0, CLOSE_TEXT, "", false},
+    {"exit_paths", "window-close", 0, 0, CLOSE_TEXT, "", false},
+    {"exit_paths", "exit-graphics", 0, 0, "", "", false},
+    {"exit_paths", "exit-disabled", 3, 0,
+     "Program tried to call exit(9) to quit. \n"
+     "*** This function has been disabled; main should end through \n"
+     "*** normal program control flow.\n",
+     "", false},
+    {"exit_paths", "student-error", 0, 0, "student running: 1\n",
+     crashReport("A fatal error was reported:", "bad index"), true},
+    {"exit_paths", "student-std", 0, 0, "student running: 1\n",
+     crashReport("A C++ standard exception was thrown during program execution",
+                 "std::out_of_range vector"),
+     true},
+    {"exit_paths", "student-int", 0, 0, "student running: 1\n",
+     crashReport("An exception was thrown during program execution", "int exception 42"), true},
+    {"exit_paths", "student-double", 0, 0, "student running: 1\n",
+     crashReport("An exception was thrown during program execution", "double exception 2.5"), true},
+    {"exit_paths", "student-string", 0, 0, "student running: 1\n",
+     crashReport("An exception was thrown during program execution", "first line\n    second line"),
+     true},
+    {"exit_paths", "student-custom", 0, 0, "student running: 1\n",
+     crashReport("An unexpected exception was thrown during program execution",
+                 "(details of exception unknown)"),
+     true},
+    {"exit_paths", "student-sigill", 0, 0, "student running: 1\n",
+     crashReport("A fatal error (signal 4) was received during program execution",
+                 "No details were provided about the error"),
+     true},
+    {"exit_paths", "student-sigsegv", 0, 0, "student running: 1\n",
+     crashReport(SEGFAULT_LABEL, SEGFAULT_DETAILS), true},
+    {"exit_paths", "helper-exception", 0, 0, "student carries on\n",
+     crashReport("A fatal error was reported:", "helper failed"), false},
+    {"exit_paths", "gui-exception", -1, SIGABRT, "",
+     crashReport("A fatal error was reported:", "gui failed"), false},
+    {"exit_paths", "gui-signal", -1, SIGSEGV, "", crashReport(SEGFAULT_LABEL, SEGFAULT_DETAILS),
+     false},
+    {"no_application", "enabled", 7, 0, "", "", false},
+    {"console_flag", "", 0, 0, "console enabled: 1\n", "", false},
+    {"no_application", "disabled", 11, 0,
+     "Program tried to call exit(7) to quit. \n"
+     "*** This function has been disabled; main should end through \n"
+     "*** normal program control flow.\n",
+     "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExitPathsTest, ::testing::ValuesIn(EXIT_CASES));
+
+} // namespace

@@ -1,0 +1,23 @@
+// The main function of GUI test programs: the library's start-up runs the
+// tests on the student thread beside the Qt event loop, then ends the loop
+// with gtest's result so that it becomes the exit status.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <vector>
+
+#include "graphics/gthread.h"
+#include "graphics/qtgui.h"
+#include "private/init.h"
+
+int studentMain() {
+    // gtest edits its arguments, so it gets a copy of the ones Qt keeps.
+    QtGui* gui = QtGui::instance();
+    std::vector<char*> args(gui->getArgv(), gui->getArgv() + gui->getArgc());
+    args.push_back(nullptr);
+    int argc = gui->getArgc();
+    ::testing::InitGoogleTest(&argc, args.data());
+    int result = RUN_ALL_TESTS();
+    GThread::runOnQtGuiThreadAsync([result] { QCoreApplication::exit(result); });
+    return result;
+}
