@@ -1,7 +1,6 @@
 // Draws the library's compiled-in menu icons and logo into lib/resources/.
-// Run once when the pictures change, then commit the PNG files:
-//   g++ -std=c++17 -fPIC tools/make_icons.cpp $(pkg-config --cflags --libs Qt5Gui) -o make_icons
-//   QT_QPA_PLATFORM=offscreen ./make_icons lib/resources
+// Run it when the pictures change, then commit the PNG files:
+//   QT_QPA_PLATFORM=offscreen build/tools/icons/make_icons lib/resources
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
