@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "collections/vector.h"
+#include "graphics/gobject.h"
+
+// An ordered collection of graphical objects, drawn back (index 0) to front.
+// It keeps only their addresses; the top-most compound repaints its widget
+// on the GUI thread when its contents change.
+class GCompound : public GObject {
+public:
+    using GObject::contains;
+    using GObject::sendBackward;
+    using GObject::sendForward;
+    using GObject::sendToBack;
+    using GObject::sendToFront;
+
+    GCompound();
+    ~GCompound() override;
+
+    bool contains(double x, double y) const override;
+    void draw(QPainter* painter) override;
+    GRectangle getBounds() const override;
+    std::string getType() const override;
+    void repaint() override;
+    std::string toString() const override;
+
+    virtual void add(GObject* gobj);
+    virtual void add(GObject* gobj, double x, double y);
+    virtual void add(GObject& gobj);
+    virtual void add(GObject& gobj, double x, double y);
+    virtual void clear();
+    virtual void conditionalRepaint();
+    virtual void conditionalRepaintRegion(int x, int y, int width, int height);
+    virtual void conditionalRepaintRegion(const GRectangle& bounds);
+    virtual GObject* getElement(int index) const;
+    virtual GObject* getElementAt(double x, double y) const;
+    virtual int getElementCount() const;
+    virtual QWidget* getWidget() const;
+    virtual bool isAutoRepaint() const;
+    virtual bool isEmpty() const;
+    virtual void remove(GObject* gobj);
+    virtual void remove(GObject& gobj);
+    virtual void removeAll();
+    virtual void repaintRegion(int x, int y, int width, int height);
+    virtual void repaintRegion(const GRectangle& bounds);
+    virtual void setAutoRepaint(bool autoRepaint);
+    virtual void setWidget(QWidget* widget);
+
+    void sendToFront(GObject* gobj);
+    void sendToBack(GObject* gobj);
+    void sendForward(GObject* gobj);
+    void sendBackward(GObject* gobj);
+
+protected:
+    virtual int findGObject(GObject* gobj) const;
+    virtual void removeAt(int index);
+
+private:
+    friend class GObject;
+
+    void moveMember(int from, int to);
+    void releaseMember(GObject* gobj);
+    void repaintMemberRegion(GObject* gobj);
+    void forgetDestroyedMember(GObject* gobj);
+
+    Vector<GObject*> _contents;
+    // Guarded: a repaint queued after the widget is gone does nothing.
+    QPointer<QWidget> _widget;
+    bool _autoRepaint;
+};
