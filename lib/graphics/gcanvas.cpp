@@ -1,0 +1,979 @@
+#include "graphics/gcanvas.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QReadLocker>
+#include <QWheelEvent>
+#include <QWriteLocker>
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "graphics/gcolor.h"
+#include "graphics/gimage.h"
+#include "graphics/gthread.h"
+#include "io/filelib.h"
+#include "system/error.h"
+#include "util/require.h"
+
+namespace {
+
+const int ALPHA_BITS = static_cast<int>(0xFF000000u);
+const int COLOR_BITS = 0xFFFFFF;
+
+int opaque(int argb) {
+    return argb | ALPHA_BITS;
+}
+
+int asGiven(int argb) {
+    return argb;
+}
+
+bool differ(int pixel1, int pixel2) {
+    return (pixel1 & COLOR_BITS) != (pixel2 & COLOR_BITS);
+}
+
+// Images a GImage was given stay alive for the rest of the run.
+void retainForever(QImage* image) {
+    static std::mutex* mutex = new std::mutex;
+    static std::vector<QImage*>* retained = new std::vector<QImage*>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    retained->push_back(image);
+}
+
+void setPaintHints(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing, GObject::isAntiAliasing());
+    painter.setRenderHint(QPainter::TextAntialiasing, GObject::isAntiAliasing());
+}
+
+} // namespace
+
+const int GCanvas::WIDTH_HEIGHT_MAX = 65535;
+
+GCanvas::GCanvas(QWidget* parent)
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    init(-1, -1, 0xFFFFFF, parent);
+}
+
+GCanvas::GCanvas(double width, double height, int rgbBackground, QWidget* parent)
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    init(width, height, rgbBackground, parent);
+}
+
+GCanvas::GCanvas(double width, double height, const std::string& rgbBackground, QWidget* parent)
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    _backgroundColor = rgbBackground;
+    const int background = GColor::hasAlpha(rgbBackground)
+                               ? GColor::convertColorToARGB(rgbBackground)
+                               : GColor::convertColorToRGB(rgbBackground);
+    init(width, height, background, parent);
+}
+
+GCanvas::GCanvas(const std::string& filename, QWidget* parent)
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _filename(filename),
+      _backgroundImageShared(false) {
+    init(-1, -1, 0xFFFFFF, parent);
+    try {
+        load(filename);
+    } catch (...) {
+        detachWidget();
+        throw;
+    }
+}
+
+GCanvas::GCanvas(std::istream& input, QWidget* parent)
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _filename("std::istream data"),
+      _backgroundImageShared(false) {
+    init(-1, -1, 0xFFFFFF, parent);
+    if (!loadFromStream(input)) {
+        detachWidget();
+        error("GCanvas::constructor: could not load image from input stream");
+    }
+}
+
+GCanvas::~GCanvas() {
+    GThread::runOnQtGuiThread([this] {
+        _iqcanvas->detach();
+        QWriteLocker lock(&_lock);
+        installImageLocked(nullptr);
+    });
+    _iqcanvas = nullptr;
+}
+
+void GCanvas::init(double width, double height, int background, QWidget* parent) {
+    checkSize("GCanvas::constructor", width, height);
+    checkColor("GCanvas::constructor", background);
+    GThread::runOnQtGuiThread([this, parent] {
+        _iqcanvas = new _Internal_QCanvas(this, getInternalParent(parent));
+        _gcompound.setWidget(_iqcanvas);
+    });
+    if (!GColor::hasAlpha(_backgroundColor)) {
+        const int alpha = static_cast<int>(static_cast<unsigned>(background) >> 24);
+        _backgroundColor = alpha >= 1 && alpha <= 254 ? GColor::convertARGBToColor(background)
+                                                      : GColor::convertRGBToColor(background);
+    }
+    _backgroundColorInt = background;
+    if (width > 0 && height > 0) {
+        setSize(width, height);
+        if (background != 0) {
+            fill(background);
+        }
+    }
+    setVisible(false);
+}
+
+// A canvas that failed to build lets go of its widget, which serves nothing now.
+void GCanvas::detachWidget() {
+    GThread::runOnQtGuiThread([this] {
+        _iqcanvas->detach();
+        _iqcanvas->deleteLater();
+        QWriteLocker lock(&_lock);
+        installImageLocked(nullptr);
+    });
+    _iqcanvas = nullptr;
+}
+
+void GCanvas::add(GObject* gobj) {
+    require::nonNull(gobj, "GCompound::add");
+    GThread::runOnQtGuiThread([this, gobj] {
+        QWriteLocker lock(&_lock);
+        _gcompound.add(gobj);
+    });
+}
+
+void GCanvas::add(GObject* gobj, double x, double y) {
+    require::nonNull(gobj, "GCompound::add");
+    GThread::runOnQtGuiThread([this, gobj, x, y] {
+        QWriteLocker lock(&_lock);
+        _gcompound.add(gobj, x, y);
+    });
+}
+
+void GCanvas::add(GObject& gobj) {
+    add(&gobj);
+}
+
+void GCanvas::add(GObject& gobj, double x, double y) {
+    add(&gobj, x, y);
+}
+
+void GCanvas::clear() {
+    clearObjects();
+    clearPixels();
+}
+
+void GCanvas::clearObjects() {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        _gcompound.clear();
+    });
+}
+
+void GCanvas::clearPixels() {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        if (_backgroundImage) {
+            fillImageLocked(_backgroundImage);
+        }
+    });
+    conditionalRepaint();
+}
+
+bool GCanvas::contains(double x, double y) const {
+    QReadLocker lock(&_lock);
+    return _gcompound.contains(x, y);
+}
+
+int GCanvas::countDiffPixels(const GCanvas& image) const {
+    ensureBackgroundImageConstHack();
+    image.ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    QReadLocker otherLock(&image._lock);
+    const int w1 = widthInPixels();
+    const int h1 = heightInPixels();
+    const int w2 = image.widthInPixels();
+    const int h2 = image.heightInPixels();
+    const int w = std::min(w1, w2);
+    const int h = std::min(h1, h2);
+    int count = (w1 * h1 - w * h) + (w2 * h2 - w * h);
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            if (differ(pixelLocked(x, y), image.pixelLocked(x, y))) {
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
+int GCanvas::countDiffPixels(const GCanvas& image, int xmin, int ymin, int xmax, int ymax) const {
+    ensureBackgroundImageConstHack();
+    image.ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    QReadLocker otherLock(&image._lock);
+    const int w1 = widthInPixels();
+    const int h1 = heightInPixels();
+    const int w2 = image.widthInPixels();
+    const int h2 = image.heightInPixels();
+    // A position off an image, negative ones included, reads -1 there.
+    auto pixelOf = [](const GCanvas& canvas, int x, int y, int width, int height) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return -1;
+        }
+        return canvas.pixelLocked(x, y) & COLOR_BITS;
+    };
+    int count = 0;
+    for (int y = ymin; y < ymax; y++) {
+        for (int x = xmin; x < xmax; x++) {
+            if (pixelOf(*this, x, y, w1, h1) != pixelOf(image, x, y, w2, h2)) {
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
+int GCanvas::countDiffPixels(const GCanvas* image) const {
+    require::nonNull(image, "GCanvas::countDiffPixels");
+    return countDiffPixels(*image);
+}
+
+int GCanvas::countDiffPixels(const GCanvas* image, int xmin, int ymin, int xmax, int ymax) const {
+    require::nonNull(image, "GCanvas::countDiffPixels");
+    return countDiffPixels(*image, xmin, ymin, xmax, ymax);
+}
+
+GCanvas* GCanvas::diff(const GCanvas& image, int diffPixelColor) const {
+    ensureBackgroundImageConstHack();
+    image.ensureBackgroundImageConstHack();
+    Grid<int> result;
+    {
+        // Copied under the locks, which are let go before the new canvas is made.
+        QReadLocker lock(&_lock);
+        QReadLocker otherLock(&image._lock);
+        const int w1 = widthInPixels();
+        const int h1 = heightInPixels();
+        const int w2 = image.widthInPixels();
+        const int h2 = image.heightInPixels();
+        const int w = std::min(w1, w2);
+        const int h = std::min(h1, h2);
+        result.resize(std::max(h1, h2), std::max(w1, w2));
+        result.fill(diffPixelColor);
+        const int background = getBackgroundInt();
+        for (int y = 0; y < h1; y++) {
+            for (int x = 0; x < w1; x++) {
+                const bool inCommonArea = x < w && y < h;
+                result[y][x] = inCommonArea && differ(pixelLocked(x, y), image.pixelLocked(x, y))
+                                   ? diffPixelColor
+                                   : background;
+            }
+        }
+    }
+    GCanvas* diffCanvas = new GCanvas(result.numCols(), result.numRows(), "#00000000");
+    diffCanvas->fromGrid(result);
+    return diffCanvas;
+}
+
+GCanvas* GCanvas::diff(const GCanvas* image, int diffPixelColor) const {
+    require::nonNull(image, "GCanvas::diff");
+    return diff(*image, diffPixelColor);
+}
+
+void GCanvas::draw(GObject* gobj) {
+    require::nonNull(gobj, "GCanvas::draw");
+    GThread::runOnQtGuiThread([this, gobj] {
+        bool painted = false;
+        {
+            QWriteLocker lock(&_lock);
+            prepareImageLocked();
+            if (_backgroundImage->isNull()) {
+                return;
+            }
+            if (gobj->isVisible()) {
+                QPainter painter(_backgroundImage);
+                setPaintHints(painter);
+                gobj->draw(&painter);
+                painter.end();
+                painted = true;
+            }
+        }
+        if (painted) {
+            conditionalRepaintRegion(gobj->getBounds().enlargedBy((gobj->getLineWidth() + 1) / 2));
+        }
+    });
+}
+
+void GCanvas::draw(QPainter* painter) {
+    if (!painter) {
+        return;
+    }
+    if (_backgroundImage) {
+        painter->drawImage(0, 0, *_backgroundImage);
+    }
+    _gcompound.draw(painter);
+}
+
+bool GCanvas::equals(const GCanvas& other) const {
+    return getSize() == other.getSize();
+}
+
+void GCanvas::fill(int rgb) {
+    fillRegion(0, 0, getWidth(), getHeight(), rgb);
+}
+
+void GCanvas::fill(const std::string& rgb) {
+    fill(GColor::convertColorToRGB(rgb));
+}
+
+void GCanvas::fillRegion(double x, double y, double width, double height, int rgb) {
+    const double canvasWidth = getWidth();
+    const double canvasHeight = getHeight();
+    checkBounds("GCanvas::fillRegion", x, y, canvasWidth, canvasHeight);
+    checkBounds("GCanvas::fillRegion", x + width - 1, y + height - 1, canvasWidth, canvasHeight);
+    const bool wasAutoRepaint = isAutoRepaint();
+    setAutoRepaint(false);
+    GThread::runOnQtGuiThread([this, x, y, width, height, rgb] {
+        QWriteLocker lock(&_lock);
+        prepareImageLocked();
+        const int argb = opaque(rgb);
+        // Compared as doubles: a fractional region covers every pixel it touches.
+        for (int r = static_cast<int>(y); r < y + height; r++) {
+            for (int c = static_cast<int>(x); c < x + width; c++) {
+                storePixelLocked(c, r, argb);
+            }
+        }
+    });
+    setAutoRepaint(wasAutoRepaint);
+    conditionalRepaint();
+}
+
+void GCanvas::fillRegion(double x, double y, double width, double height, const std::string& rgb) {
+    fillRegion(x, y, width, height, GColor::convertColorToRGB(rgb));
+}
+
+void GCanvas::flatten() {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        prepareImageLocked();
+        if (!_backgroundImage->isNull()) {
+            QPainter painter(_backgroundImage);
+            setPaintHints(painter);
+            _gcompound.draw(&painter);
+            painter.end();
+        }
+        _gcompound.clear();
+    });
+}
+
+void GCanvas::fromGrid(const Grid<int>& grid) {
+    setSize(grid.numCols(), grid.numRows());
+    const bool wasAutoRepaint = isAutoRepaint();
+    setAutoRepaint(false);
+    writeGrid(grid, GColor::fixAlpha);
+    if (wasAutoRepaint) {
+        setAutoRepaint(true);
+        conditionalRepaint();
+    }
+}
+
+std::string GCanvas::getBackground() const {
+    return GDrawingSurface::getBackground();
+}
+
+int GCanvas::getBackgroundInt() const {
+    return GDrawingSurface::getBackgroundInt();
+}
+
+GObject* GCanvas::getElement(int index) const {
+    QReadLocker lock(&_lock);
+    return _gcompound.getElement(index);
+}
+
+GObject* GCanvas::getElementAt(double x, double y) const {
+    QReadLocker lock(&_lock);
+    return _gcompound.getElementAt(x, y);
+}
+
+int GCanvas::getElementCount() const {
+    QReadLocker lock(&_lock);
+    return _gcompound.getElementCount();
+}
+
+std::string GCanvas::getFilename() const {
+    return _filename;
+}
+
+std::string GCanvas::getFont() const {
+    return GDrawingSurface::getFont();
+}
+
+_Internal_QWidget* GCanvas::getInternalWidget() const {
+    return _iqcanvas;
+}
+
+int GCanvas::getPixel(double x, double y) const {
+    checkBounds("GCanvas::getPixel", x, y, getWidth(), getHeight());
+    ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    return pixelLocked(static_cast<int>(x), static_cast<int>(y)) & COLOR_BITS;
+}
+
+int GCanvas::getPixelARGB(double x, double y) const {
+    checkBounds("GCanvas::getPixelARGB", x, y, getWidth(), getHeight());
+    ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    return pixelLocked(static_cast<int>(x), static_cast<int>(y));
+}
+
+Grid<int> GCanvas::getPixels() const {
+    Grid<int> grid;
+    toGrid(grid);
+    for (int& pixel : grid) {
+        pixel &= COLOR_BITS;
+    }
+    return grid;
+}
+
+Grid<int> GCanvas::getPixelsARGB() const {
+    return toGrid();
+}
+
+std::string GCanvas::getType() const {
+    return "GCanvas";
+}
+
+QWidget* GCanvas::getWidget() const {
+    return _iqcanvas;
+}
+
+bool GCanvas::isAutoRepaint() const {
+    return _gcompound.isAutoRepaint();
+}
+
+void GCanvas::load(const std::string& filename) {
+    if (!fileExists(filename)) {
+        error("GCanvas::load: file not found: " + filename);
+    }
+    bool loaded = false;
+    GThread::runOnQtGuiThread([this, &filename, &loaded] {
+        QImageReader reader(QString::fromStdString(filename));
+        loaded = installLoadedImage(reader.read());
+        if (loaded) {
+            _filename = filename;
+        }
+    });
+    if (!loaded) {
+        error("GCanvas::load: failed to load from " + filename);
+    }
+}
+
+bool GCanvas::loadFromStream(std::istream& input) {
+    const std::string bytes((std::istreambuf_iterator<char>(input)),
+                            std::istreambuf_iterator<char>());
+    bool loaded = false;
+    GThread::runOnQtGuiThread([this, &bytes, &loaded] {
+        loaded = installLoadedImage(
+            QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())));
+    });
+    return loaded;
+}
+
+// The decoded image replaces the old one only once it decoded; the size follows
+// after the lock is let go, as a resize repaints.
+bool GCanvas::installLoadedImage(const QImage& loaded) {
+    if (loaded.isNull()) {
+        return false;
+    }
+    QImage* image = new QImage(loaded.convertToFormat(QImage::Format_ARGB32));
+    {
+        QWriteLocker lock(&_lock);
+        installImageLocked(image);
+    }
+    setSize(image->width(), image->height());
+    conditionalRepaint();
+    return true;
+}
+
+void GCanvas::remove(GObject* gobj) {
+    require::nonNull(gobj, "GCompound::remove");
+    GThread::runOnQtGuiThread([this, gobj] {
+        QWriteLocker lock(&_lock);
+        _gcompound.remove(gobj);
+    });
+}
+
+void GCanvas::remove(GObject& gobj) {
+    remove(&gobj);
+}
+
+void GCanvas::removeAll() {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        _gcompound.removeAll();
+    });
+}
+
+// Queued without waiting; a canvas destroyed meanwhile has detached its widget.
+void GCanvas::repaint() {
+    QPointer<_Internal_QCanvas> widget(_iqcanvas);
+    GThread::runOnQtGuiThreadAsync([widget] {
+        if (widget.isNull() || !widget->_gcanvas) {
+            return;
+        }
+        QReadLocker lock(&widget->_gcanvas->_lock);
+        widget->repaint();
+    });
+}
+
+void GCanvas::repaintRegion(int x, int y, int width, int height) {
+    QPointer<_Internal_QCanvas> widget(_iqcanvas);
+    GThread::runOnQtGuiThreadAsync([widget, x, y, width, height] {
+        if (widget.isNull() || !widget->_gcanvas) {
+            return;
+        }
+        QReadLocker lock(&widget->_gcanvas->_lock);
+        widget->repaint(x, y, width, height);
+    });
+}
+
+void GCanvas::resize(double width, double height, bool /*validate*/) {
+    checkSize("GCanvas::resize", width, height);
+    setSize(width, height);
+    conditionalRepaint();
+}
+
+void GCanvas::save(const std::string& filename) {
+    ensureBackgroundImage();
+    bool saved = false;
+    GThread::runOnQtGuiThread([this, &filename, &saved] {
+        QReadLocker lock(&_lock);
+        const QString name = QString::fromStdString(filename);
+        if (_gcompound.isEmpty()) {
+            saved = _backgroundImage->save(name);
+            return;
+        }
+        QImage copy = _backgroundImage->copy(0, 0, widthInPixels(), heightInPixels());
+        QPainter painter(&copy);
+        setPaintHints(painter);
+        _gcompound.draw(&painter);
+        painter.end();
+        saved = copy.save(name);
+    });
+    if (!saved) {
+        error("GCanvas::save: failed to save to " + filename);
+    }
+    _filename = filename;
+}
+
+void GCanvas::setAutoRepaint(bool autoRepaint) {
+    GThread::runOnQtGuiThread([this, autoRepaint] {
+        QWriteLocker lock(&_lock);
+        _gcompound.setAutoRepaint(autoRepaint);
+    });
+}
+
+// The background is changed under the write lock: resizes on the GUI thread read it.
+void GCanvas::setBackground(int color) {
+    bool refilled = false;
+    GThread::runOnQtGuiThread([this, color, &refilled] {
+        GInteractor::setBackground(color);
+        QWriteLocker lock(&_lock);
+        GDrawingSurface::setBackground(color);
+        if (_backgroundImage) {
+            fillImageLocked(_backgroundImage);
+            refilled = true;
+        }
+    });
+    if (refilled) {
+        conditionalRepaint();
+    }
+}
+
+void GCanvas::setBackground(const std::string& color) {
+    setBackground(GColor::convertColorToRGB(color));
+}
+
+void GCanvas::setColor(int color) {
+    GDrawingSurface::setColor(color);
+}
+
+void GCanvas::setColor(const std::string& color) {
+    setColor(GColor::convertColorToRGB(color));
+}
+
+void GCanvas::setFont(const QFont& font) {
+    GDrawingSurface::setFont(font);
+}
+
+void GCanvas::setFont(const std::string& font) {
+    GDrawingSurface::setFont(font);
+}
+
+void GCanvas::setForeground(int color) {
+    setColor(color);
+}
+
+void GCanvas::setForeground(const std::string& color) {
+    setForeground(GColor::convertColorToRGB(color));
+}
+
+void GCanvas::setKeyListener(std::function<void(GEvent)> func) {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        _iqcanvas->setFocusPolicy(Qt::StrongFocus);
+    });
+    GInteractor::setKeyListener(std::move(func));
+}
+
+void GCanvas::setKeyListener(std::function<void()> func) {
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        _iqcanvas->setFocusPolicy(Qt::StrongFocus);
+    });
+    GInteractor::setKeyListener(std::move(func));
+}
+
+void GCanvas::setPixel(double x, double y, int rgb) {
+    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixel", "x", "y");
+    writePixel(x, y, GColor::fixAlpha(rgb));
+}
+
+void GCanvas::setPixel(double x, double y, int r, int g, int b) {
+    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixel", "x", "y");
+    writePixel(x, y, opaque(GColor::convertRGBToRGB(r, g, b)));
+}
+
+void GCanvas::setPixelARGB(double x, double y, int argb) {
+    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixelARGB", "x", "y");
+    writePixel(x, y, argb);
+}
+
+void GCanvas::setPixelARGB(double x, double y, int a, int r, int g, int b) {
+    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixelARGB", "x", "y");
+    writePixel(x, y, GColor::convertARGBToARGB(a, r, g, b));
+}
+
+void GCanvas::setPixels(const Grid<int>& pixels) {
+    ensureBackgroundImage();
+    if (pixels.numCols() != widthInPixels() || pixels.numRows() != heightInPixels()) {
+        error("GCanvas::setPixels: wrong size");
+    }
+    writeGrid(pixels, opaque);
+    conditionalRepaint();
+}
+
+void GCanvas::setPixelsARGB(const Grid<int>& pixelsARGB) {
+    ensureBackgroundImage();
+    if (pixelsARGB.numCols() != widthInPixels() || pixelsARGB.numRows() != heightInPixels()) {
+        error("GCanvas::setPixels: wrong size");
+    }
+    writeGrid(pixelsARGB, asGiven);
+    conditionalRepaint();
+}
+
+GImage* GCanvas::toGImage() const {
+    ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    _backgroundImageShared = true;
+    return new GImage(_backgroundImage);
+}
+
+Grid<int> GCanvas::toGrid() const {
+    Grid<int> grid;
+    toGrid(grid);
+    return grid;
+}
+
+void GCanvas::toGrid(Grid<int>& grid) const {
+    ensureBackgroundImageConstHack();
+    QReadLocker lock(&_lock);
+    const int width = widthInPixels();
+    const int height = heightInPixels();
+    grid.resize(height, width);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            grid[y][x] = pixelLocked(x, y);
+        }
+    }
+}
+
+int GCanvas::createArgbPixel(int alpha, int red, int green, int blue) {
+    for (int component : {alpha, red, green, blue}) {
+        if (component < 0 || component > 255) {
+            error("ARGB values must be between 0-255");
+        }
+    }
+    return static_cast<int>(static_cast<unsigned>(alpha) << 24 | red << 16 | green << 8 | blue);
+}
+
+int GCanvas::createRgbPixel(int red, int green, int blue) {
+    for (int component : {red, green, blue}) {
+        if (component < 0 || component > 255) {
+            error("RGB values must be between 0-255");
+        }
+    }
+    return red << 16 | green << 8 | blue;
+}
+
+int GCanvas::getAlpha(int argb) {
+    return static_cast<int>(static_cast<unsigned>(argb) >> 24);
+}
+
+int GCanvas::getBlue(int rgb) {
+    return rgb & 0xFF;
+}
+
+int GCanvas::getGreen(int rgb) {
+    return rgb >> 8 & 0xFF;
+}
+
+int GCanvas::getRed(int rgb) {
+    return rgb >> 16 & 0xFF;
+}
+
+void GCanvas::getRedGreenBlue(int rgb, int& red, int& green, int& blue) {
+    red = getRed(rgb);
+    green = getGreen(rgb);
+    blue = getBlue(rgb);
+}
+
+// Checked under the read lock; never called while this thread holds the write lock.
+void GCanvas::ensureBackgroundImage() {
+    {
+        QReadLocker lock(&_lock);
+        if (imageFitsWidget()) {
+            return;
+        }
+    }
+    GThread::runOnQtGuiThread([this] {
+        QWriteLocker lock(&_lock);
+        prepareImageLocked();
+    });
+}
+
+void GCanvas::ensureBackgroundImageConstHack() const {
+    const_cast<GCanvas*>(this)->ensureBackgroundImage();
+}
+
+void GCanvas::notifyOfResize(double /*width*/, double /*height*/) {
+    {
+        QWriteLocker lock(&_lock);
+        if (!_backgroundImage || imageFitsWidget()) {
+            return;
+        }
+        prepareImageLocked();
+    }
+    conditionalRepaint();
+}
+
+bool GCanvas::imageFitsWidget() const {
+    return _backgroundImage && _backgroundImage->width() == widthInPixels() &&
+           _backgroundImage->height() == heightInPixels();
+}
+
+// Makes the image, or remakes it at the widget's size (a hidden widget gets its
+// resize event only when shown): old pixels stay at the top left, the rest
+// takes the background.
+void GCanvas::prepareImageLocked() {
+    if (imageFitsWidget()) {
+        return;
+    }
+    QImage* image = new QImage(widthInPixels(), heightInPixels(), QImage::Format_ARGB32);
+    fillImageLocked(image);
+    if (_backgroundImage && !_backgroundImage->isNull() && !image->isNull()) {
+        QPainter painter(image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, *_backgroundImage);
+        painter.end();
+    }
+    installImageLocked(image);
+}
+
+void GCanvas::installImageLocked(QImage* image) {
+    QImage* old = _backgroundImage;
+    _backgroundImage = image;
+    if (_backgroundImageShared.exchange(false)) {
+        retainForever(old);
+    } else {
+        delete old;
+    }
+}
+
+// Without a background text the image starts transparent rather than unset.
+void GCanvas::fillImageLocked(QImage* image) const {
+    image->fill(getBackground().empty() ? 0u : static_cast<uint>(backgroundFill()));
+}
+
+// Where the widget is larger than the image (its resize still on the way), the
+// background shows.
+int GCanvas::pixelLocked(int x, int y) const {
+    const QImage* image = _backgroundImage;
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
+        return backgroundFill();
+    }
+    return static_cast<int>(reinterpret_cast<const QRgb*>(image->constScanLine(y))[x]);
+}
+
+void GCanvas::storePixelLocked(int x, int y, int argb) {
+    QImage* image = _backgroundImage;
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) {
+        return;
+    }
+    reinterpret_cast<QRgb*>(image->scanLine(y))[x] = static_cast<QRgb>(argb);
+}
+
+void GCanvas::writePixel(double x, double y, int argb) {
+    const int px = static_cast<int>(x);
+    const int py = static_cast<int>(y);
+    GThread::runOnQtGuiThread([this, px, py, argb] {
+        {
+            QWriteLocker lock(&_lock);
+            prepareImageLocked();
+            storePixelLocked(px, py, argb);
+        }
+        conditionalRepaintRegion(px, py, 1, 1);
+    });
+}
+
+void GCanvas::writeGrid(const Grid<int>& grid, int (*convert)(int)) {
+    GThread::runOnQtGuiThread([this, &grid, convert] {
+        QWriteLocker lock(&_lock);
+        prepareImageLocked();
+        for (int y = 0; y < grid.numRows(); y++) {
+            for (int x = 0; x < grid.numCols(); x++) {
+                storePixelLocked(x, y, convert(grid[y][x]));
+            }
+        }
+    });
+}
+
+int GCanvas::backgroundFill() const {
+    const int value = getBackgroundInt();
+    return GColor::hasAlpha(getBackground()) ? value : opaque(value);
+}
+
+int GCanvas::widthInPixels() const {
+    return static_cast<int>(getWidth());
+}
+
+int GCanvas::heightInPixels() const {
+    return static_cast<int>(getHeight());
+}
+
+_Internal_QCanvas::_Internal_QCanvas(GCanvas* gcanvas, QWidget* parent)
+    : QWidget(parent), _gcanvas(gcanvas) {
+    require::nonNull(gcanvas, "_Internal_QCanvas::constructor");
+    setObjectName(QString::fromStdString("_Internal_QCanvas_" + std::to_string(gcanvas->getID())));
+    setMouseTracking(true);
+}
+
+bool _Internal_QCanvas::accepts(const std::string& eventName) const {
+    return _gcanvas && _gcanvas->isAcceptingEvent(eventName);
+}
+
+void _Internal_QCanvas::detach() {
+    _gcanvas = nullptr;
+}
+
+void _Internal_QCanvas::enterEvent(QEvent* event) {
+    QWidget::enterEvent(event);
+    fireIfAccepted(event, MOUSE_ENTERED, "mouseenter");
+}
+
+void _Internal_QCanvas::keyPressEvent(QKeyEvent* event) {
+    QWidget::keyPressEvent(event);
+    fireIfAccepted(event, KEY_PRESSED, "keypress");
+}
+
+void _Internal_QCanvas::keyReleaseEvent(QKeyEvent* event) {
+    QWidget::keyReleaseEvent(event);
+    fireIfAccepted(event, KEY_RELEASED, "keyrelease");
+    fireIfAccepted(event, KEY_TYPED, "keytype");
+}
+
+void _Internal_QCanvas::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    fireIfAccepted(event, MOUSE_EXITED, "mouseexit");
+}
+
+// Qt's own handler takes a double click as a press, so "mousepress" comes first.
+void _Internal_QCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    if (!_gcanvas) {
+        return;
+    }
+    emit doubleClicked();
+    if (!accepts("doubleclick")) {
+        return;
+    }
+    GEvent doubleClick(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", _gcanvas);
+    doubleClick.setActionCommand(_gcanvas->getActionCommand());
+    doubleClick.setButton(static_cast<int>(event->button()));
+    doubleClick.setX(event->x());
+    doubleClick.setY(event->y());
+    _gcanvas->fireEvent(doubleClick);
+}
+
+void _Internal_QCanvas::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (!accepts("mousemove") && !accepts("mousedrag")) {
+        return;
+    }
+    _gcanvas->fireGEvent(event, MOUSE_MOVED, "mousemove");
+    if (event->buttons() != Qt::NoButton && _gcanvas) {
+        _gcanvas->fireGEvent(event, MOUSE_DRAGGED, "mousedrag");
+    }
+}
+
+void _Internal_QCanvas::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    fireIfAccepted(event, MOUSE_PRESSED, "mousepress");
+}
+
+// "click" follows every release, a drag's too.
+void _Internal_QCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    fireIfAccepted(event, MOUSE_RELEASED, "mouserelease");
+    fireIfAccepted(event, MOUSE_CLICKED, "click");
+}
+
+void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!_gcanvas) {
+        return;
+    }
+    QPainter painter(this);
+    setPaintHints(painter);
+    _gcanvas->draw(&painter);
+    painter.end();
+}
+
+void _Internal_QCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_gcanvas) {
+        _gcanvas->notifyOfResize(event->size().width(), event->size().height());
+    }
+}
+
+void _Internal_QCanvas::setCanvasSize(double width, double height) {
+    QWidget::setMinimumSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+QSize _Internal_QCanvas::sizeHint() const {
+    return hasPreferredSize() ? getPreferredSize() : QWidget::sizeHint();
+}
+
+void _Internal_QCanvas::wheelEvent(QWheelEvent* event) {
+    QWidget::wheelEvent(event);
+    const int delta = event->angleDelta().y();
+    if (delta < 0) {
+        fireIfAccepted(event, MOUSE_WHEEL_DOWN, "mousewheeldown");
+    } else if (delta > 0) {
+        fireIfAccepted(event, MOUSE_WHEEL_UP, "mousewheelup");
+    }
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <istream>
+#include <string>
+
+#include "collections/grid.h"
+#include "graphics/gcompound.h"
+#include "graphics/gdrawingsurface.h"
+#include "graphics/ginteractor.h"
+
+class GImage;
+class QImage;
+class _Internal_QCanvas;
+
+// A widget that shows a background pixel image under live graphical objects.
+// Changes run on the GUI thread under the interactor's write lock; queries
+// read on the calling thread under its read lock.
+class GCanvas : public virtual GInteractor, public virtual GDrawingSurface {
+public:
+    static const int WIDTH_HEIGHT_MAX;
+
+    explicit GCanvas(QWidget* parent = nullptr);
+    GCanvas(double width, double height, int rgbBackground, QWidget* parent = nullptr);
+    GCanvas(double width, double height, const std::string& rgbBackground,
+            QWidget* parent = nullptr);
+    explicit GCanvas(const std::string& filename, QWidget* parent = nullptr);
+    explicit GCanvas(std::istream& input, QWidget* parent = nullptr);
+    ~GCanvas() override;
+
+    // The canvas's colors are its drawing state, not its widget's palette.
+    using GDrawingSurface::getColor;
+    using GDrawingSurface::getColorInt;
+    using GDrawingSurface::getForeground;
+    using GDrawingSurface::getForegroundInt;
+
+    using GDrawingSurface::draw;
+    using GDrawingSurface::repaintRegion;
+    using GDrawingSurface::setPixel;
+
+    virtual void add(GObject* gobj);
+    virtual void add(GObject* gobj, double x, double y);
+    virtual void add(GObject& gobj);
+    virtual void add(GObject& gobj, double x, double y);
+    void clear() override;
+    virtual void clearObjects();
+    virtual void clearPixels();
+    virtual bool contains(double x, double y) const;
+    virtual int countDiffPixels(const GCanvas& image) const;
+    virtual int countDiffPixels(const GCanvas& image, int xmin, int ymin, int xmax, int ymax) const;
+    virtual int countDiffPixels(const GCanvas* image) const;
+    virtual int countDiffPixels(const GCanvas* image, int xmin, int ymin, int xmax, int ymax) const;
+    virtual GCanvas* diff(const GCanvas& image, int diffPixelColor) const;
+    virtual GCanvas* diff(const GCanvas* image, int diffPixelColor) const;
+    void draw(GObject* gobj) override;
+    void draw(QPainter* painter) override;
+    virtual bool equals(const GCanvas& other) const;
+    virtual void fill(int rgb);
+    virtual void fill(const std::string& rgb);
+    virtual void fillRegion(double x, double y, double width, double height, int rgb);
+    virtual void fillRegion(double x, double y, double width, double height,
+                            const std::string& rgb);
+    virtual void flatten();
+    virtual void fromGrid(const Grid<int>& grid);
+    std::string getBackground() const override;
+    int getBackgroundInt() const override;
+    virtual GObject* getElement(int index) const;
+    virtual GObject* getElementAt(double x, double y) const;
+    virtual int getElementCount() const;
+    virtual std::string getFilename() const;
+    std::string getFont() const override;
+    _Internal_QWidget* getInternalWidget() const override;
+    int getPixel(double x, double y) const override;
+    int getPixelARGB(double x, double y) const override;
+    Grid<int> getPixels() const override;
+    Grid<int> getPixelsARGB() const override;
+    std::string getType() const override;
+    QWidget* getWidget() const override;
+    bool isAutoRepaint() const override;
+    virtual void load(const std::string& filename);
+    virtual void remove(GObject* gobj);
+    virtual void remove(GObject& gobj);
+    virtual void removeAll();
+    void repaint() override;
+    void repaintRegion(int x, int y, int width, int height) override;
+    virtual void save(const std::string& filename);
+    void setAutoRepaint(bool autoRepaint) override;
+    void setBackground(int color) override;
+    void setBackground(const std::string& color) override;
+    void setColor(int color) override;
+    void setColor(const std::string& color) override;
+    void setFont(const QFont& font) override;
+    void setFont(const std::string& font) override;
+    void setForeground(int color) override;
+    void setForeground(const std::string& color) override;
+    void setKeyListener(std::function<void(GEvent)> func) override;
+    void setKeyListener(std::function<void()> func) override;
+    void setPixel(double x, double y, int rgb) override;
+    void setPixel(double x, double y, int r, int g, int b) override;
+    void setPixelARGB(double x, double y, int argb) override;
+    void setPixelARGB(double x, double y, int a, int r, int g, int b) override;
+    void setPixels(const Grid<int>& pixels) override;
+    void setPixelsARGB(const Grid<int>& pixelsARGB) override;
+    virtual GImage* toGImage() const;
+    virtual Grid<int> toGrid() const;
+    virtual void toGrid(Grid<int>& grid) const;
+    virtual bool loadFromStream(std::istream& input);
+
+    void resize(double width, double height, bool validate = true);
+
+    static int createArgbPixel(int alpha, int red, int green, int blue);
+    static int createRgbPixel(int red, int green, int blue);
+    static int getAlpha(int argb);
+    static int getBlue(int rgb);
+    static int getGreen(int rgb);
+    static int getRed(int rgb);
+    static void getRedGreenBlue(int rgb, int& red, int& green, int& blue);
+
+private:
+    friend class _Internal_QCanvas;
+
+    void init(double width, double height, int background, QWidget* parent);
+    void detachWidget();
+
+    void ensureBackgroundImage();
+    void ensureBackgroundImageConstHack() const;
+    void notifyOfResize(double width, double height);
+
+    // These expect the caller to hold the lock; the write ones run on the GUI thread.
+    bool imageFitsWidget() const;
+    void prepareImageLocked();
+    void installImageLocked(QImage* image);
+    void fillImageLocked(QImage* image) const;
+    int pixelLocked(int x, int y) const;
+    void storePixelLocked(int x, int y, int argb);
+
+    bool installLoadedImage(const QImage& loaded);
+    void writePixel(double x, double y, int argb);
+    void writeGrid(const Grid<int>& grid, int (*convert)(int));
+    int backgroundFill() const;
+    int widthInPixels() const;
+    int heightInPixels() const;
+
+    _Internal_QCanvas* _iqcanvas;
+    GCompound _gcompound;
+    QImage* _backgroundImage;
+    std::string _filename;
+    // Set once toGImage has shown the image to a GImage: it is then never freed.
+    mutable std::atomic<bool> _backgroundImageShared;
+};
+
+// The Qt side of a canvas: paints its image and objects and turns mouse,
+// wheel and key input into the canvas's events.
+class _Internal_QCanvas : public QWidget, public _Internal_QWidget {
+    Q_OBJECT
+
+public:
+    _Internal_QCanvas(GCanvas* gcanvas, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    void detach() override;
+    virtual void setCanvasSize(double width, double height);
+
+signals:
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class GCanvas;
+
+    bool accepts(const std::string& eventName) const;
+
+    template <typename QtEvent>
+    void fireIfAccepted(QtEvent* event, EventType eventType, const std::string& eventName) {
+        if (accepts(eventName)) {
+            _gcanvas->fireGEvent(event, eventType, eventName);
+        }
+    }
+
+    GCanvas* _gcanvas;
+};

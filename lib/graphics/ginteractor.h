@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QReadWriteLock>
+#include <QSize>
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "graphics/gobservable.h"
+#include "graphics/gtypes.h"
+
+class GContainer;
+class QColor;
+class QFont;
+class QIcon;
+class QPixmap;
+class QWidget;
+
+// The part every Qt-side widget of an interactor shares: the minimum and
+// preferred sizes the library keeps for it (-1 by -1 while unset), and the
+// detach that cuts the widget's pointer back to its interactor.
+class _Internal_QWidget {
+public:
+    _Internal_QWidget();
+    virtual ~_Internal_QWidget();
+    virtual void detach();
+    virtual QSize getMinimumSize() const;
+    virtual bool hasMinimumSize() const;
+    virtual QSize getPreferredSize() const;
+    virtual bool hasPreferredSize() const;
+    virtual void setMinimumSize(double width, double height);
+    virtual void setMinimumSize(const QSize& size);
+    virtual void setPreferredSize(double width, double height);
+    virtual void setPreferredSize(const QSize& size);
+
+private:
+    GDimension _minimumSize;
+    GDimension _preferredSize;
+};
+
+// Base of every widget. Changes go to the Qt widget on the GUI thread and
+// return once made there; queries read the Qt widget on the calling thread.
+class GInteractor : public GObservable {
+public:
+    // Where a widget with an icon shows its text.
+    enum TextPosition { TEXT_BESIDE_ICON = 0, TEXT_UNDER_ICON = 1, TEXT_ONLY = 2 };
+
+    ~GInteractor() override;
+
+    bool eventsEnabled() const override;
+
+    virtual void addActionListener();
+    virtual std::string getAccelerator() const;
+    virtual std::string getActionCommand() const;
+    virtual std::string getBackground() const;
+    virtual int getBackgroundInt() const;
+    virtual GRectangle getBounds() const;
+    virtual std::string getColor() const;
+    virtual int getColorInt() const;
+    virtual GContainer* getContainer() const;
+    virtual std::string getFont() const;
+    virtual std::string getForeground() const;
+    virtual int getForegroundInt() const;
+    virtual double getHeight() const;
+    virtual int getID() const;
+    virtual std::string getIcon() const;
+    virtual _Internal_QWidget* getInternalWidget() const = 0;
+    virtual GPoint getLocation() const;
+    virtual double getMinimumHeight() const;
+    virtual GDimension getMinimumSize() const;
+    virtual double getMinimumWidth() const;
+    virtual char getMnemonic() const;
+    virtual std::string getName() const;
+    virtual double getPreferredHeight() const;
+    virtual GDimension getPreferredSize() const;
+    virtual double getPreferredWidth() const;
+    virtual GDimension getSize() const;
+    virtual QWidget* getWidget() const = 0;
+    virtual double getWidth() const;
+    virtual double getX() const;
+    virtual double getY() const;
+    virtual bool inBounds(double x, double y) const;
+    virtual bool inBounds(int x, int y) const;
+    virtual bool isEnabled() const;
+    virtual bool isVisible() const;
+    virtual void removeActionListener();
+    virtual void removeClickListener();
+    virtual void removeDoubleClickListener();
+    virtual void removeKeyListener();
+    virtual void removeMouseListener();
+    virtual void requestFocus();
+    virtual void setAccelerator(const std::string& accelerator);
+    virtual void setActionCommand(const std::string& actionCommand);
+    virtual void setActionListener(std::function<void(GEvent)> func);
+    virtual void setActionListener(std::function<void()> func);
+    virtual void setBackground(int rgb);
+    virtual void setBackground(const std::string& color);
+    virtual void setBounds(double x, double y, double width, double height);
+    virtual void setBounds(const GRectangle& size);
+    virtual void setClickListener(std::function<void(GEvent)> func);
+    virtual void setClickListener(std::function<void()> func);
+    virtual void setColor(int rgb);
+    virtual void setColor(const std::string& color);
+    virtual void setDoubleClickListener(std::function<void(GEvent)> func);
+    virtual void setDoubleClickListener(std::function<void()> func);
+    virtual void setEnabled(bool value);
+    virtual void setFont(const QFont& font);
+    virtual void setFont(const std::string& font);
+    virtual void setForeground(int rgb);
+    virtual void setForeground(const std::string& color);
+    virtual void setHeight(double height);
+    virtual void setIcon(const QIcon& icon);
+    virtual void setIcon(const QPixmap& icon);
+    virtual void setIcon(const std::string& filename, bool retainIconSize);
+    virtual void setKeyListener(std::function<void(GEvent)> func);
+    virtual void setKeyListener(std::function<void()> func);
+    virtual void setLocation(double x, double y);
+    virtual void setMinimumSize(double width, double height);
+    virtual void setMinimumSize(const GDimension& size);
+    virtual void setMnemonic(char mnemonic);
+    virtual void setMouseListener(std::function<void(GEvent)> func);
+    virtual void setMouseListener(std::function<void()> func);
+    virtual void setName(const std::string& name);
+    virtual void setPreferredHeight(double height);
+    virtual void setPreferredSize(double width, double height);
+    virtual void setPreferredSize(const GDimension& size);
+    virtual void setPreferredWidth(double width);
+    virtual void setSize(double width, double height);
+    virtual void setSize(const GDimension& size);
+    virtual void setTooltip(const std::string& tooltipText);
+    virtual void setVisible(bool visible);
+    virtual void setWidth(double width);
+    virtual void setX(double x);
+    virtual void setY(double y);
+
+    static QWidget* getInternalParent(QWidget* parent);
+    static std::string normalizeAccelerator(const std::string& accelerator);
+
+protected:
+    GInteractor();
+
+    virtual std::string getActionEventType() const;
+    virtual std::string getDefaultInteractorName() const;
+    virtual void lockForRead();
+    virtual void lockForReadConst() const;
+    virtual void lockForWrite();
+    virtual void lockForWriteConst() const;
+    virtual void setContainer(GContainer* container);
+    virtual void unlock();
+    virtual void unlockConst() const;
+
+    std::string _actionCommand;
+    std::string _actionEventType;
+    std::string _icon;
+    std::string _name;
+    int _id;
+    GContainer* _container;
+    mutable QReadWriteLock _lock;
+
+    static std::atomic<int> _interactorCount;
+
+private:
+    void applyForeground(const QColor& color);
+    void applyBackground(const QColor& color);
+};
