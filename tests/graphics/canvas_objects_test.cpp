@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTest>
 #include <memory>
 #include <sstream>
 
@@ -144,12 +145,21 @@ TEST(CanvasTest, ColorsAreDrawingStateNotPalette) {
               QColor(0, 0, 255));
 }
 
-TEST(CanvasTest, KeyListenerGivesStrongFocus) {
+// Qt gives focus only for a real (spontaneous) click, which QTest makes.
+TEST(CanvasTest, ClickFocusesOnlyAfterAKeyListener) {
     GCanvas canvas(10, 10, 0xFFFFFF);
+    QWidget* widget = canvas.getWidget();
+    showWidget(widget);
+    onGui([widget] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); });
+    EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(widget->focusWidget(), nullptr);
+
     canvas.setKeyListener([] {});
-    EXPECT_EQ(canvas.getWidget()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
+    onGui([widget] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); });
+    EXPECT_EQ(widget->focusWidget(), widget);
     canvas.removeKeyListener();
-    EXPECT_EQ(canvas.getWidget()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
     EXPECT_FALSE(canvas.hasEventListener("keypress"));
 }
 

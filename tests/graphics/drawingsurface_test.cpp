@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collections/errormessage.h"
+#include "graphics/gcanvas.h"
 #include "graphics/gcolor.h"
 #include "graphics/gfont.h"
 #include "graphics/gshapes.h"
@@ -273,4 +274,36 @@ TEST(DrawingSurfaceTest, ForwardTargetHoldsTheState) {
     EXPECT_FALSE(surface.isAutoRepaint());
     surface.clear();
     EXPECT_EQ(target->cleared, 1);
+}
+
+// A window's way: every drawing call lands on its canvas.
+TEST(DrawingSurfaceTest, ForwardsToACanvas) {
+    class CanvasForwarder : public GForwardDrawingSurface {
+    public:
+        GCanvas canvas{10, 10, 0xFFFFFF};
+
+    protected:
+        void ensureForwardTarget() override { setDrawingForwardTarget(&canvas); }
+    };
+    CanvasForwarder window;
+    window.setColor("RED");
+    EXPECT_EQ(window.getColor(), GColor::convertRGBToColor(0xFF0000));
+    window.fillRect(0, 0, 4, 4);
+    window.drawPixel(8, 8);
+    window.setPixel(9, 9, "blue");
+    EXPECT_EQ(window.getPixel(1, 1), 0xFF0000);
+    EXPECT_EQ(window.getPixel(8, 8), 0xFF0000);
+    EXPECT_EQ(window.canvas.getPixel(9, 9), 0x0000FF);
+    EXPECT_EQ(window.getPixels()[9][9], 0x0000FF);
+
+    GRect rect(0, 0, 2, 2);
+    rect.setFilled(true);
+    window.draw(rect, 6, 0);
+    EXPECT_EQ(rect.getLocation(), GPoint(6, 0));
+    window.setRepaintImmediately(false);
+    EXPECT_FALSE(window.canvas.isAutoRepaint());
+    window.repaintRegion(GRectangle(0, 0, 5, 5));
+    window.setBackground(0x00FF00);
+    EXPECT_EQ(window.canvas.getBackgroundInt(), 0x00FF00);
+    EXPECT_EQ(window.getPixel(5, 5), 0x00FF00);
 }
