@@ -14,6 +14,8 @@
 #include "graphics/qtgui.h"
 #include "private/init.h"
 
+#include "guibenchmain.h"
+
 namespace {
 
 class Observable : public GObservable {
@@ -84,15 +86,3 @@ BENCHMARK(BM_BridgeCallOnGuiThread)->UseRealTime();
 BENCHMARK(BM_DirectListenerCallOnGuiThread)->UseRealTime();
 
 } // namespace
-
-int studentMain() {
-    QtGui* gui = QtGui::instance();
-    std::vector<char*> args(gui->getArgv(), gui->getArgv() + gui->getArgc());
-    args.push_back(nullptr);
-    int argc = gui->getArgc();
-    benchmark::Initialize(&argc, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GThread::runOnQtGuiThreadAsync([] { QCoreApplication::exit(0); });
-    return 0;
-}

@@ -3,7 +3,6 @@
 // the library's own start-up; the canvases are shown, so repaints really paint.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <functional>
@@ -14,7 +13,8 @@
 #include "graphics/gimage.h"
 #include "graphics/gshapes.h"
 #include "graphics/gthread.h"
-#include "graphics/qtgui.h"
+
+#include "guibenchmain.h"
 
 namespace {
 
@@ -203,15 +203,3 @@ BENCHMARK(BM_QImageSetPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QPainterDrawPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int studentMain() {
-    QtGui* gui = QtGui::instance();
-    std::vector<char*> args(gui->getArgv(), gui->getArgv() + gui->getArgc());
-    args.push_back(nullptr);
-    int argc = gui->getArgc();
-    benchmark::Initialize(&argc, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GThread::runOnQtGuiThreadAsync([] { QCoreApplication::exit(0); });
-    return 0;
-}
