@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/ginteractor.h"
 #include "graphics/gtext.h"
 #include "util/require.h"
 #include "util/strlib.h"
@@ -132,6 +133,22 @@ QFont GFont::deriveQFont(const std::string& font, const std::string& fontFamily,
 QFont GFont::changeFontSize(const QFont& font, int dsize) {
     return QFont(font.family(), std::max(1, font.pointSize() + dsize), font.weight(),
                  font.italic());
+}
+
+void GFont::changeFontSize(GInteractor* interactor, int dsize) {
+    require::nonNull(interactor, "GFont::changeFontSize", "interactor");
+    interactor->setFont(changeFontSize(toQFont(interactor->getFont()), dsize));
+}
+
+void GFont::boldFont(GInteractor* interactor) {
+    require::nonNull(interactor, "GFont::boldFont", "interactor");
+    interactor->setFont(deriveQFont(toQFont(interactor->getFont()), QFont::Bold, -1));
+}
+
+void GFont::italicFont(GInteractor* interactor) {
+    require::nonNull(interactor, "GFont::italicFont", "interactor");
+    QFont font = toQFont(interactor->getFont());
+    interactor->setFont(QFont(font.family(), font.pointSize(), font.weight(), true));
 }
 
 void GFont::changeFontSize(GText* label, int dsize) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+class GInteractor;
 class GText;
 
 // Conversions between font strings ("Family-style-size", style and size in
@@ -25,5 +26,8 @@ public:
                              QFont::Weight weight, int size);
 
     static QFont changeFontSize(const QFont& font, int dsize);
+    static void changeFontSize(GInteractor* interactor, int dsize);
     static void changeFontSize(GText* label, int dsize);
+    static void boldFont(GInteractor* interactor);
+    static void italicFont(GInteractor* interactor);
 };

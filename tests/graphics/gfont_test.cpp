@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "collections/errormessage.h"
+#include "graphics/gcanvas.h"
 #include "graphics/gtext.h"
 
 namespace {
@@ -109,4 +110,28 @@ TEST(GFontTest, ChangeFontSizeOfTextRemeasures) {
 TEST(GFontTest, ChangeFontSizeRefusesNullText) {
     EXPECT_EQ(messageOf([] { GFont::changeFontSize(static_cast<GText*>(nullptr), 2); }),
               "GFont::changeFontSize:  label must be non-null");
+}
+
+TEST(GFontTest, ChangesAnInteractorsFont) {
+    GCanvas canvas;
+    canvas.setFont("Arial-20");
+    GFont::italicFont(&canvas);
+    EXPECT_EQ(canvas.getFont(), "Arial-italic-20");
+    GFont::changeFontSize(&canvas, -4);
+    EXPECT_EQ(canvas.getFont(), "Arial-italic-16");
+    GFont::boldFont(&canvas);
+    const QFont bold = GFont::toQFont(canvas.getFont());
+    EXPECT_TRUE(bold.bold());
+    EXPECT_TRUE(bold.italic());
+    EXPECT_EQ(bold.pointSize(), QFont("Arial").pointSize()) << "bold takes the default size";
+}
+
+TEST(GFontTest, InteractorFontChangesRefuseNull) {
+    GInteractor* none = nullptr;
+    EXPECT_EQ(messageOf([&] { GFont::boldFont(none); }),
+              "GFont::boldFont:  interactor must be non-null");
+    EXPECT_EQ(messageOf([&] { GFont::italicFont(none); }),
+              "GFont::italicFont:  interactor must be non-null");
+    EXPECT_EQ(messageOf([&] { GFont::changeFontSize(none, 1); }),
+              "GFont::changeFontSize:  interactor must be non-null");
 }
