@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QTextEdit>
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "graphics/ginteractor.h"
+#include "graphics/gtypes.h"
+
+class _Internal_QTextEdit;
+
+// A multi-line text widget: plain or HTML text in a scrolling text edit, text
+// appended with a colour and a weight, cursor and selection control, and a
+// size in character cells. Positions count characters of the document from 0.
+class GTextArea : public GInteractor {
+public:
+    GTextArea(int rows, int columns, QWidget* parent = nullptr);
+    explicit GTextArea(const std::string& text = "", QWidget* parent = nullptr);
+    ~GTextArea() override;
+
+    _Internal_QWidget* getInternalWidget() const override;
+    std::string getType() const override;
+    QWidget* getWidget() const override;
+    void setMouseListener(std::function<void(GEvent)> func) override;
+    void setMouseListener(std::function<void()> func) override;
+
+    virtual void appendFormattedText(const std::string& text, const std::string& color = "",
+                                     const std::string& font = "");
+    virtual void appendHtml(const std::string& html);
+    virtual void appendText(const std::string& text);
+    virtual void clearSelection();
+    virtual void clearText();
+    virtual int getColumns() const;
+    virtual int getCursorPosition() const;
+    virtual std::string getHtml() const;
+    virtual std::string getPlaceholder() const;
+    virtual int getRows() const;
+    virtual std::string getSelectedText() const;
+    virtual int getSelectionEnd() const;
+    virtual int getSelectionLength() const;
+    virtual int getSelectionStart() const;
+    virtual std::string getText() const;
+    virtual bool isContextMenuEnabled() const;
+    virtual bool isEditable() const;
+    virtual bool isLineWrap() const;
+    virtual void moveCursorToEnd();
+    virtual void moveCursorToStart();
+    virtual void removeTextChangeListener();
+    virtual void scrollToBottom();
+    virtual void scrollToTop();
+    virtual void select(int startIndex, int length);
+    virtual void selectAll();
+    virtual void setColumns(int columns);
+    virtual void setContextMenuEnabled(bool enabled);
+    virtual void setCursorPosition(int index, bool keepAnchor = false);
+    virtual void setEditable(bool value);
+    virtual void setHtml(const std::string& html);
+    virtual void setLineWrap(bool wrap);
+    virtual void setPlaceholder(const std::string& text);
+    virtual void setRows(int rows);
+    virtual void setRowsColumns(int rows, int columns);
+    virtual void setText(const std::string& text);
+    virtual void setTextChangeListener(std::function<void(GEvent)> func);
+    virtual void setTextChangeListener(std::function<void()> func);
+
+    // The size of one character cell in the widget's current font.
+    GDimension getRowColumnSize() const;
+
+private:
+    void createWidget(QWidget* parent);
+    void applySize(double width, double height);
+
+    // Set and cleared on the GUI thread; the widget clears it when Qt deletes it.
+    std::atomic<_Internal_QTextEdit*> _iqtextedit;
+    std::atomic<bool> _contextMenuEnabled;
+
+    friend class _Internal_QTextEdit;
+};
+
+// The Qt side of GTextArea: turns text changes, scrolling, mouse and key input
+// into events for its owner.
+class _Internal_QTextEdit : public QTextEdit, public _Internal_QWidget {
+    Q_OBJECT
+
+public:
+    _Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent = nullptr);
+    ~_Internal_QTextEdit() override;
+
+    QSize sizeHint() const override;
+    void detach() override;
+
+public slots:
+    void handleTextChange();
+    void handleScroll(int value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    GTextArea* _gtextarea;
+};

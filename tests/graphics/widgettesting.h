@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "graphics/gthread.h"
+
+// Shows a widget as a window of its own whose closing (or deletion) never
+// ends the test program's event loop.
+inline void showTopLevel(QWidget* widget) {
+    GThread::runOnQtGuiThread([widget] {
+        widget->setAttribute(Qt::WA_QuitOnClose, false);
+        widget->show();
+    });
+}
+
+// Arms a timer on the GUI thread that hands the next shown modal dialog to
+// the action (on the GUI thread, while the dialog runs), then stops. Call it
+// before the call that opens the dialog; the action should close the dialog.
+inline void onNextModalDialog(const std::function<void(QWidget*)>& action) {
+    GThread::runOnQtGuiThread([action] {
+        auto* timer = new QTimer(QApplication::instance());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        });
+        timer->start();
+    });
+}
