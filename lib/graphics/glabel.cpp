@@ -1,0 +1,324 @@
+#include "graphics/glabel.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <iostream>
+
+#include "graphics/glayout.h"
+#include "graphics/gtext.h"
+#include "graphics/gthread.h"
+#include "io/filelib.h"
+#include "util/require.h"
+
+GLabel::GLabel(const std::string& text, const std::string& iconFileName, QWidget* parent)
+    : _iqlabel(nullptr), _gtext(nullptr) {
+    GThread::runOnQtGuiThread(
+        [this, parent] { _iqlabel = new _Internal_QLabel(this, getInternalParent(parent)); });
+    setText(text);
+    if (!iconFileName.empty()) {
+        setIcon(iconFileName, true);
+    }
+    setVisible(false);
+}
+
+GLabel::GLabel(const std::string& text, const QIcon& icon, QWidget* parent)
+    : _iqlabel(nullptr), _gtext(nullptr) {
+    GThread::runOnQtGuiThread(
+        [this, parent] { _iqlabel = new _Internal_QLabel(this, getInternalParent(parent)); });
+    setText(text);
+    setIcon(icon);
+    setVisible(false);
+}
+
+GLabel::GLabel(const std::string& text, const QPixmap& icon, QWidget* parent)
+    : _iqlabel(nullptr), _gtext(nullptr) {
+    GThread::runOnQtGuiThread(
+        [this, parent] { _iqlabel = new _Internal_QLabel(this, getInternalParent(parent)); });
+    setText(text);
+    setIcon(icon);
+    setVisible(false);
+}
+
+// The widget stays with its Qt parent. A graphical text on a canvas stays
+// there; one that no canvas holds would be lost, so it goes with the label.
+GLabel::~GLabel() {
+    if (_iqlabel) {
+        _Internal_QLabel* label = _iqlabel;
+        GThread::runOnQtGuiThread([label] { label->detach(); });
+        _iqlabel = nullptr;
+    }
+    if (_gtext && !_gtext->getParent()) {
+        delete _gtext;
+    }
+    _gtext = nullptr;
+}
+
+std::string GLabel::getType() const {
+    return "GLabel";
+}
+
+_Internal_QWidget* GLabel::getInternalWidget() const {
+    return _iqlabel;
+}
+
+QWidget* GLabel::getWidget() const {
+    return _iqlabel;
+}
+
+void GLabel::ensureGText() {
+    if (_gtext) {
+        return;
+    }
+    _gtext = new GText(getText(), 0, 0);
+    _gtext->setColor(getColor());
+    _gtext->setFont(getFont());
+}
+
+GText* GLabel::getGText() const {
+    return _gtext;
+}
+
+bool GLabel::hasGText() const {
+    return _gtext != nullptr;
+}
+
+std::string GLabel::getLabel() const {
+    return getText();
+}
+
+std::string GLabel::getText() const {
+    return _iqlabel->text().toStdString();
+}
+
+GInteractor::TextPosition GLabel::getTextPosition() const {
+    return GInteractor::TEXT_BESIDE_ICON;
+}
+
+bool GLabel::isWordWrap() const {
+    return _iqlabel->wordWrap();
+}
+
+void GLabel::setLabel(const std::string& text) {
+    setText(text);
+}
+
+void GLabel::setText(const std::string& text) {
+    if (_gtext) {
+        _gtext->setText(text);
+    }
+    GThread::runOnQtGuiThread([this, text] {
+        _iqlabel->setText(QString::fromStdString(text));
+        GLayout::forceUpdate(_iqlabel);
+    });
+}
+
+void GLabel::setTextPosition(GInteractor::TextPosition /*position*/) {}
+
+void GLabel::setWordWrap(bool wrap) {
+    GThread::runOnQtGuiThread([this, wrap] { _iqlabel->setWordWrap(wrap); });
+}
+
+void GLabel::warnIfTextAndIcon() const {
+    std::cerr << "Warning: a GLabel cannot currently have both text and icon." << std::endl;
+}
+
+// A picture replaces the label's text, so the text is looked at before.
+void GLabel::setIcon(const QIcon& icon) {
+    GThread::runOnQtGuiThread([this, icon] {
+        QList<QSize> sizes = icon.availableSizes();
+        QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.first();
+        bool hadText = !_iqlabel->text().isEmpty();
+        _iqlabel->setPixmap(icon.pixmap(size));
+        _iqlabel->updateGeometry();
+        _iqlabel->update();
+        if (hadText) {
+            warnIfTextAndIcon();
+        }
+    });
+}
+
+void GLabel::setIcon(const QPixmap& icon) {
+    GThread::runOnQtGuiThread([this, icon] {
+        bool hadText = !_iqlabel->text().isEmpty();
+        _iqlabel->setPixmap(icon);
+        _iqlabel->updateGeometry();
+        _iqlabel->update();
+        if (hadText) {
+            warnIfTextAndIcon();
+        }
+    });
+}
+
+void GLabel::setIcon(const std::string& filename, bool retainIconSize) {
+    GInteractor::setIcon(filename, retainIconSize);
+    if (filename.empty() || !fileExists(filename)) {
+        return;
+    }
+    GThread::runOnQtGuiThread([this, filename, retainIconSize] {
+        bool hadText = !_iqlabel->text().isEmpty();
+        _iqlabel->setPixmap(QPixmap(QString::fromStdString(filename)));
+        if (retainIconSize) {
+            _iqlabel->updateGeometry();
+            _iqlabel->update();
+        }
+        if (hadText) {
+            warnIfTextAndIcon();
+        }
+    });
+}
+
+void GLabel::setBounds(double x, double y, double width, double height) {
+    if (_gtext) {
+        _gtext->setBounds(x, y, width, height);
+    }
+    GInteractor::setBounds(x, y, width, height);
+}
+
+void GLabel::setBounds(const GRectangle& size) {
+    if (_gtext) {
+        _gtext->setBounds(size);
+    }
+    GInteractor::setBounds(size);
+}
+
+void GLabel::setColor(int rgb) {
+    if (_gtext) {
+        _gtext->setColor(rgb);
+    }
+    GInteractor::setColor(rgb);
+}
+
+void GLabel::setColor(const std::string& color) {
+    if (_gtext) {
+        _gtext->setColor(color);
+    }
+    GInteractor::setColor(color);
+}
+
+void GLabel::setFont(const QFont& font) {
+    if (_gtext) {
+        _gtext->setFont(font);
+    }
+    GInteractor::setFont(font);
+}
+
+void GLabel::setFont(const std::string& font) {
+    if (_gtext) {
+        _gtext->setFont(font);
+    }
+    GInteractor::setFont(font);
+}
+
+void GLabel::setForeground(int rgb) {
+    if (_gtext) {
+        _gtext->setForeground(rgb);
+    }
+    GInteractor::setForeground(rgb);
+}
+
+void GLabel::setForeground(const std::string& color) {
+    if (_gtext) {
+        _gtext->setForeground(color);
+    }
+    GInteractor::setForeground(color);
+}
+
+void GLabel::setVisible(bool visible) {
+    if (_gtext) {
+        _gtext->setVisible(visible);
+    }
+    GInteractor::setVisible(visible);
+}
+
+void GLabel::setHeight(double height) {
+    ensureGText();
+    _gtext->setHeight(height);
+    GInteractor::setHeight(height);
+}
+
+void GLabel::setWidth(double width) {
+    ensureGText();
+    _gtext->setWidth(width);
+    GInteractor::setWidth(width);
+}
+
+void GLabel::setSize(double width, double height) {
+    ensureGText();
+    _gtext->setSize(width, height);
+    GInteractor::setSize(width, height);
+}
+
+void GLabel::setSize(const GDimension& size) {
+    ensureGText();
+    _gtext->setSize(size);
+    GInteractor::setSize(size);
+}
+
+void GLabel::setLocation(double x, double y) {
+    ensureGText();
+    _gtext->setLocation(x, y);
+    GInteractor::setLocation(x, y);
+}
+
+void GLabel::setX(double x) {
+    ensureGText();
+    _gtext->setX(x);
+    GInteractor::setX(x);
+}
+
+void GLabel::setY(double y) {
+    ensureGText();
+    _gtext->setY(y);
+    GInteractor::setY(y);
+}
+
+_Internal_QLabel::_Internal_QLabel(GLabel* label, QWidget* parent)
+    : QLabel(parent), _glabel(label) {
+    require::nonNull(label, "_Internal_QLabel::constructor");
+    setObjectName(QString::fromStdString("_Internal_QLabel_" + std::to_string(label->getID())));
+}
+
+void _Internal_QLabel::detach() {
+    _glabel = nullptr;
+}
+
+void _Internal_QLabel::mousePressEvent(QMouseEvent* event) {
+    require::nonNull(event, "_Internal_QLabel::mousePressEvent", "event");
+    QWidget::mousePressEvent(event);
+    if (!_glabel || event->button() != Qt::LeftButton) {
+        return;
+    }
+    emit clicked();
+    if (!_glabel || !_glabel->isAcceptingEvent("click")) {
+        return;
+    }
+    GEvent clickEvent(ACTION_EVENT, ACTION_PERFORMED, "click", _glabel);
+    clickEvent.setActionCommand(_glabel->getActionCommand());
+    clickEvent.setButton(static_cast<int>(event->button()));
+    clickEvent.setX(event->x());
+    clickEvent.setY(event->y());
+    _glabel->fireEvent(clickEvent);
+}
+
+void _Internal_QLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    require::nonNull(event, "_Internal_QLabel::mouseDoubleClickEvent", "event");
+    QWidget::mouseDoubleClickEvent(event);
+    if (!_glabel) {
+        return;
+    }
+    emit doubleClicked();
+    if (!_glabel || !_glabel->isAcceptingEvent("doubleclick")) {
+        return;
+    }
+    GEvent doubleClickEvent(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", _glabel);
+    doubleClickEvent.setActionCommand(_glabel->getActionCommand());
+    doubleClickEvent.setButton(static_cast<int>(event->button()));
+    doubleClickEvent.setX(event->x());
+    doubleClickEvent.setY(event->y());
+    _glabel->fireEvent(doubleClickEvent);
+}
+
+QSize _Internal_QLabel::sizeHint() const {
+    return hasPreferredSize() ? getPreferredSize() : QLabel::sizeHint();
+}
