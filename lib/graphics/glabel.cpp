@@ -264,13 +264,15 @@ void GLabel::setLocation(double x, double y) {
 void GLabel::setX(double x) {
     ensureGText();
     _gtext->setX(x);
-    GInteractor::setX(x);
+    // Not through the virtual setLocation, which would move the text to the
+    // widget's other coordinate.
+    GInteractor::setLocation(x, getY());
 }
 
 void GLabel::setY(double y) {
     ensureGText();
     _gtext->setY(y);
-    GInteractor::setY(y);
+    GInteractor::setLocation(getX(), y);
 }
 
 _Internal_QLabel::_Internal_QLabel(GLabel* label, QWidget* parent)

@@ -51,6 +51,7 @@ std::string menuKey(const std::string& name) {
 // has its content, and so its canvas, at the final size.
 void activateLayouts(QWidget* widget) {
     if (widget->layout()) {
+        widget->layout()->invalidate();
         widget->layout()->activate();
     }
     for (QObject* child : widget->children()) {

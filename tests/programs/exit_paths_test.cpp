@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,9 @@ std::string programPath(const std::string& name) {
 
 // Collects standard output and error until the child closes both. Once its
 // standard error holds inputTrigger, writes a line to its standard input.
-ChildResult runChild(const std::vector<std::string>& command, const std::string& inputTrigger) {
+// environment holds NAME=VALUE settings, separated by blanks, for the child.
+ChildResult runChild(const std::vector<std::string>& command, const std::string& inputTrigger,
+                     const std::string& environment = "") {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -46,6 +49,11 @@ ChildResult runChild(const std::vector<std::string>& command, const std::string&
         dup2(errPipe[1], STDERR_FILENO);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(fd);
+        }
+        std::istringstream settings(environment);
+        std::string setting;
+        while (settings >> setting) {
+            putenv(strdup(setting.c_str()));
         }
         std::vector<char*> argv;
         for (const std::string& word : command) {
@@ -125,18 +133,19 @@ struct ExitCase {
     std::string out;
     std::string report; // empty: no crash report on standard error
     bool survivesCrash; // the child keeps running after the report
+    std::string environment = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const ExitCase& c) {
-    return out << c.program << " " << c.argument;
+    return out << c.program << " " << c.argument << " " << c.environment;
 }
 
 class ExitPathsTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitPathsTest, EndsAsExpected) {
     const ExitCase& c = GetParam();
-    ChildResult result =
-        runChild({programPath(c.program), c.argument}, c.survivesCrash ? REPORT_END : "");
+    ChildResult result = runChild({programPath(c.program), c.argument},
+                                  c.survivesCrash ? REPORT_END : "", c.environment);
     if (c.exitStatus >= 0) {
         EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
         EXPECT_EQ(result.exitStatus, c.exitStatus);
@@ -193,6 +202,33 @@ const ExitCase EXIT_CASES[] = {
      false},
     {"no_application", "enabled", 7, 0, "", "", false},
     {"console_flag", "", 0, 0, "console enabled: 1\n", "", false},
+    {"window_sample", "drive", 0, 0,
+     "timer\nmousepress at 60,70\nmouserelease at 60,70\nclick at 60,70\n"
+     "keypress a\nkeyrelease a\nkeytype a\nclosing\nclose\n" +
+         CLOSE_TEXT,
+     "", false},
+    {"window_facts", "closing-exits", 0, 0, CLOSE_TEXT, "", false},
+    {"window_facts", "exit-graphics", 0, 0, "", "", false},
+    {"window_facts", "light", 0, 0,
+     "before any window: dark 0, choice 1, probes 0\n"
+     "dark 0, choice black, probes 2 then 0\n"
+     "background white, text black\n",
+     "", false},
+    {"window_facts", "dark", 0, 0,
+     "before any window: dark 0, choice 1, probes 0\n"
+     "dark 1, choice white, probes 2 then 0\n"
+     "background #101010, text #EEEEEE\n",
+     "", false},
+    {"window_facts", "density", 0, 0, "dpi 72\nratio 1\nhigh 0\nscaling 0\n", "", false,
+     "QT_FONT_DPI=72"},
+    {"window_facts", "density", 0, 0, "dpi 96\nratio 1\nhigh 0\nscaling 0\n", "", false,
+     "QT_FONT_DPI=96"},
+    {"window_facts", "density", 0, 0, "dpi 144\nratio 1.5\nhigh 0\nscaling 0\n", "", false,
+     "QT_FONT_DPI=144"},
+    {"window_facts", "density", 0, 0, "dpi 199\nratio 2.07292\nhigh 0\nscaling 0\n", "", false,
+     "QT_FONT_DPI=199"},
+    {"window_facts", "density", 0, 0, "dpi 200\nratio 2.08333\nhigh 1\nscaling 0\n", "", false,
+     "QT_FONT_DPI=200"},
     {"no_application", "disabled", 11, 0,
      "Program tried to call exit(7) to quit. \n"
      "*** This function has been disabled; main should end through \n"
