@@ -8,6 +8,7 @@
 #include "graphics/gcolor.h"
 #include "graphics/gfont.h"
 #include "graphics/gthread.h"
+#include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "util/require.h"
 #include "util/strlib.h"
@@ -151,7 +152,7 @@ std::string GInteractor::getIcon() const {
 
 // The last window's Qt widget becomes the default parent once windows exist.
 QWidget* GInteractor::getInternalParent(QWidget* parent) {
-    return parent;
+    return parent ? parent : GWindow::getLastWindow();
 }
 
 GPoint GInteractor::getLocation() const {

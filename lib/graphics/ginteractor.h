@@ -136,6 +136,9 @@ public:
     static QWidget* getInternalParent(QWidget* parent);
     static std::string normalizeAccelerator(const std::string& accelerator);
 
+    // Containers attach and detach their children.
+    friend class GContainer;
+
 protected:
     GInteractor();
 

@@ -340,3 +340,11 @@ TEST(GWindowTest, LocationAndSizeAreTruncatedToWholePixels) {
     GWindow placed(5, 6, 100, 80, true);
     EXPECT_TRUE(waitUntil([&] { return placed.getLocation() == GPoint(5, 6); }));
 }
+
+TEST(GWindowTest, NewInteractorsGoInsideTheLastWindow) {
+    GWindow window(false);
+    GLabel label("inside");
+    EXPECT_EQ(label.getWidget()->parentWidget(), window.getWidget());
+    GContainer container(GContainer::LAYOUT_FLOW_HORIZONTAL, window.getCanvas()->getWidget());
+    EXPECT_EQ(container.getWidget()->parentWidget(), window.getCanvas()->getWidget());
+}
