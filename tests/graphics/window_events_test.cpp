@@ -10,6 +10,7 @@
 
 #include "graphics/gcanvas.h"
 #include "graphics/geventqueue.h"
+#include "graphics/gshapes.h"
 #include "windowtesting.h"
 
 namespace {
@@ -241,4 +242,16 @@ TEST(GWindowEventsTest, KeyPressesReachTheSubclassHook) {
     KeyHookWindow window;
     sendKey(window.getWidget(), QEvent::KeyPress, Qt::Key_Q, "q");
     EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_Q}));
+}
+
+TEST(GWindowEventsTest, AfterTheWindowIsGoneItsCanvasPaintsNoFreedObject) {
+    auto window = std::make_unique<GWindow>(true);
+    auto rect = std::make_unique<GRect>(10, 10, 50, 50);
+    rect->setFilled(true);
+    window->add(rect.get());
+    QWidget* canvas = window->getCanvas()->getWidget();
+    window.reset();
+    rect.reset();
+    onGui([canvas] { canvas->repaint(); });
+    SUCCEED();
 }
