@@ -43,7 +43,7 @@ private:
 class GInteractor : public GObservable {
 public:
     // Where a widget with an icon shows its text.
-    enum TextPosition { TEXT_BESIDE_ICON = 0, TEXT_UNDER_ICON = 1, TEXT_ONLY = 2 };
+    enum TextPosition { TEXT_BESIDE_ICON = 0, TEXT_BELOW_ICON = 1, TEXT_ONLY = 2 };
 
     ~GInteractor() override;
 

@@ -43,7 +43,7 @@ TEST(GLabelTest, StartsHiddenWithItsTextAndName) {
     EXPECT_EQ(label.getGText(), nullptr);
     EXPECT_EQ(label.getWidget()->objectName().toStdString(),
               "_Internal_QLabel_" + std::to_string(label.getID()));
-    label.setTextPosition(GInteractor::TEXT_UNDER_ICON);
+    label.setTextPosition(GInteractor::TEXT_BELOW_ICON);
     EXPECT_EQ(label.getTextPosition(), GInteractor::TEXT_BESIDE_ICON);
     label.setWordWrap(true);
     EXPECT_TRUE(label.isWordWrap());

@@ -1,0 +1,228 @@
+#include "graphics/gbutton.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "graphics/gthread.h"
+#include "io/filelib.h"
+#include "util/require.h"
+
+namespace {
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+GButton::GButton(const std::string& text, const std::string& iconFileName, QWidget* parent)
+    : _iqpushbutton(nullptr) {
+    createWidget(parent);
+    setText(text);
+    if (!iconFileName.empty()) {
+        setIcon(iconFileName, true);
+    }
+    setVisible(false);
+}
+
+GButton::GButton(const std::string& text, const QIcon& icon, QWidget* parent)
+    : _iqpushbutton(nullptr) {
+    createWidget(parent);
+    setText(text);
+    setIcon(icon);
+    setVisible(false);
+}
+
+GButton::GButton(const std::string& text, const QPixmap& icon, QWidget* parent)
+    : _iqpushbutton(nullptr) {
+    createWidget(parent);
+    setText(text);
+    setIcon(icon);
+    setVisible(false);
+}
+
+GButton::~GButton() {
+    GThread::runOnQtGuiThread([this] {
+        if (_Internal_QPushButton* widget = _iqpushbutton.exchange(nullptr)) {
+            widget->detach();
+        }
+    });
+}
+
+void GButton::createWidget(QWidget* parent) {
+    GThread::runOnQtGuiThread([this, parent] {
+        _iqpushbutton = new _Internal_QPushButton(this, getInternalParent(parent));
+    });
+}
+
+std::string GButton::getAccelerator() const {
+    std::string accelerator;
+    GThread::runOnQtGuiThread([this, &accelerator] {
+        accelerator =
+            _iqpushbutton.load()->shortcut().toString(QKeySequence::PortableText).toStdString();
+    });
+    return accelerator;
+}
+
+std::string GButton::getActionCommand() const {
+    return _actionCommand.empty() ? getText() : _actionCommand;
+}
+
+_Internal_QWidget* GButton::getInternalWidget() const {
+    return _iqpushbutton;
+}
+
+std::string GButton::getText() const {
+    std::string text;
+    GThread::runOnQtGuiThread([this, &text] { text = _iqpushbutton.load()->text().toStdString(); });
+    return text;
+}
+
+GInteractor::TextPosition GButton::getTextPosition() const {
+    Qt::ToolButtonStyle style = Qt::ToolButtonTextOnly;
+    GThread::runOnQtGuiThread([this, &style] { style = _iqpushbutton.load()->toolButtonStyle(); });
+    switch (style) {
+    case Qt::ToolButtonTextBesideIcon:
+        return TEXT_BESIDE_ICON;
+    case Qt::ToolButtonTextUnderIcon:
+        return TEXT_BELOW_ICON;
+    default:
+        return TEXT_ONLY;
+    }
+}
+
+std::string GButton::getType() const {
+    return "GButton";
+}
+
+QWidget* GButton::getWidget() const {
+    return _iqpushbutton;
+}
+
+void GButton::setAccelerator(const std::string& accelerator) {
+    QString text = toQString(normalizeAccelerator(accelerator));
+    GThread::runOnQtGuiThread([this, text] {
+        _iqpushbutton.load()->setShortcut(QKeySequence(text, QKeySequence::NativeText));
+    });
+}
+
+void GButton::setIcon(const QIcon& icon) {
+    GThread::runOnQtGuiThread([this, icon] {
+        _Internal_QPushButton* widget = _iqpushbutton;
+        widget->setIcon(icon);
+        widget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QList<QSize> sizes = icon.availableSizes();
+        if (!sizes.isEmpty()) {
+            widget->setIconSize(sizes.first());
+        }
+        widget->updateGeometry();
+        widget->update();
+    });
+}
+
+void GButton::setIcon(const QPixmap& icon) {
+    GThread::runOnQtGuiThread([this, icon] {
+        _Internal_QPushButton* widget = _iqpushbutton;
+        widget->setIcon(QIcon(icon));
+        widget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        widget->setIconSize(icon.size());
+        widget->updateGeometry();
+        widget->update();
+    });
+}
+
+void GButton::setIcon(const std::string& filename, bool retainIconSize) {
+    GInteractor::setIcon(filename, retainIconSize);
+    if (filename.empty() || !fileExists(filename)) {
+        return;
+    }
+    GThread::runOnQtGuiThread([this, filename, retainIconSize] {
+        _Internal_QPushButton* widget = _iqpushbutton;
+        QPixmap pixmap(toQString(filename));
+        widget->setIcon(QIcon(pixmap));
+        widget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (retainIconSize) {
+            widget->setIconSize(pixmap.size());
+            widget->updateGeometry();
+            widget->update();
+        }
+    });
+}
+
+void GButton::setText(const std::string& text) {
+    GThread::runOnQtGuiThread([this, text] { _iqpushbutton.load()->setText(toQString(text)); });
+    setActionCommand(text);
+}
+
+void GButton::setTextPosition(GInteractor::TextPosition position) {
+    Qt::ToolButtonStyle style;
+    switch (position) {
+    case TEXT_BESIDE_ICON:
+        style = Qt::ToolButtonTextBesideIcon;
+        break;
+    case TEXT_BELOW_ICON:
+        style = Qt::ToolButtonTextUnderIcon;
+        break;
+    case TEXT_ONLY:
+        style = Qt::ToolButtonTextOnly;
+        break;
+    default:
+        return;
+    }
+    GThread::runOnQtGuiThread([this, style] { _iqpushbutton.load()->setToolButtonStyle(style); });
+}
+
+void GButton::setTextPosition(SwingConstants /*horizontal*/, SwingConstants /*vertical*/) {
+    setTextPosition(TEXT_BELOW_ICON);
+}
+
+_Internal_QPushButton::_Internal_QPushButton(GButton* button, QWidget* parent)
+    : QToolButton(parent), _gbutton(button) {
+    require::nonNull(button, "_Internal_QPushButton::constructor");
+    setObjectName(toQString("_Internal_QPushButton_" + std::to_string(button->getID())));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(this, &QToolButton::clicked, this, &_Internal_QPushButton::handleClick);
+}
+
+// Qt may delete the widget with its window; the owner must not keep using it.
+_Internal_QPushButton::~_Internal_QPushButton() {
+    if (_gbutton) {
+        _gbutton->_iqpushbutton = nullptr;
+    }
+}
+
+QSize _Internal_QPushButton::sizeHint() const {
+    return hasPreferredSize() ? getPreferredSize() : QToolButton::sizeHint();
+}
+
+void _Internal_QPushButton::detach() {
+    _gbutton = nullptr;
+}
+
+void _Internal_QPushButton::handleClick() {
+    GButton* owner = _gbutton;
+    if (!owner || !owner->isAcceptingEvent("click")) {
+        return;
+    }
+    GEvent click(ACTION_EVENT, ACTION_PERFORMED, "click", owner);
+    click.setActionCommand(owner->getActionCommand());
+    owner->fireEvent(click);
+}
+
+void _Internal_QPushButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    require::nonNull(event, "_Internal_QPushButton::mouseDoubleClickEvent", "event");
+    QToolButton::mouseDoubleClickEvent(event);
+    GButton* owner = _gbutton;
+    if (!owner || !owner->isAcceptingEvent("doubleclick")) {
+        return;
+    }
+    emit doubleClicked();
+    GEvent doubleClick(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", owner);
+    doubleClick.setActionCommand(owner->getActionCommand());
+    doubleClick.setButton(static_cast<int>(event->button()));
+    doubleClick.setX(event->x());
+    doubleClick.setY(event->y());
+    owner->fireEvent(doubleClick);
+}
