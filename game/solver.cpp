@@ -1,5 +1,7 @@
 #include "solver.h"
 
+#include "puzzle.h"
+
 #include <vector>
 
 namespace {
@@ -72,6 +74,14 @@ private:
 };
 
 } // namespace
+
+Vector<Grid<Tile>> solvePuzzle(Puzzle& puzzle) {
+    Vector<Tile> tiles = puzzle.getTileVec();
+    Grid<Tile> grid(3, 3);
+    Vector<Grid<Tile>> solutions;
+    findAllSolutions(tiles, grid, 0, 0, solutions);
+    return solutions;
+}
 
 void findAllSolutions(Vector<Tile>& tiles, Grid<Tile>& grid, int row, int col,
                       Vector<Grid<Tile>>& solutions) {
