@@ -426,6 +426,10 @@ bool writeEntireFile(const std::string& filename, const std::string& text, bool 
     return output.good();
 }
 
+bool writeEntireFileAtomically(const std::string& filename, const std::string& text) {
+    return platform::filelib_writeFileAtomically(filename, text);
+}
+
 void rewindStream(std::istream& input) {
     input.clear();
     input.seekg(0);

@@ -71,4 +71,7 @@ void readEntireFile(std::istream& input, Vector<std::string>& lines);
 void readEntireStream(std::istream& input, std::string& out);
 std::string readEntireStream(std::istream& input);
 bool writeEntireFile(const std::string& filename, const std::string& text, bool append = false);
+// Writes a new file in the same folder and renames it over filename: readers
+// never see half a file, and a symbolic link there is replaced, not followed.
+bool writeEntireFileAtomically(const std::string& filename, const std::string& text);
 void rewindStream(std::istream& input);

@@ -3,11 +3,13 @@
 #include "system/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -42,6 +44,33 @@ bool passwordHome(const std::string& user, std::string& home) {
         return false;
     }
     home = found->pw_dir;
+    return true;
+}
+
+// Creates a new file next to path under a name nobody else holds; never
+// opens an existing file or follows a link. Returns -1 when it cannot.
+int createFileBeside(const std::string& path, std::string& name) {
+    static std::atomic<unsigned> counter(0);
+    const int attempts = 100;
+    for (int i = 0; i < attempts; i++) {
+        name = path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t count = write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno != EINTR) {
+            return false;
+        }
+        done += count > 0 ? static_cast<size_t>(count) : 0;
+    }
     return true;
 }
 
@@ -180,6 +209,21 @@ void filelib_setCurrentDirectory(const std::string& path) {
     if (chdir(path.c_str()) != 0) {
         error("setCurrentDirectory: " + systemErrorText());
     }
+}
+
+bool filelib_writeFileAtomically(const std::string& path, const std::string& text) {
+    std::string temp;
+    int fd = createFileBeside(path, temp);
+    if (fd < 0) {
+        return false;
+    }
+    bool written = writeAll(fd, text) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string file_openFileDialog(const std::string&, const std::string&, const std::string&) {

@@ -24,6 +24,7 @@ bool filelib_isSymbolicLink(const std::string& path);
 void filelib_listDirectory(const std::string& path, Vector<std::string>& list);
 void filelib_renameFile(const std::string& oldname, const std::string& newname);
 void filelib_setCurrentDirectory(const std::string& path);
+bool filelib_writeFileAtomically(const std::string& path, const std::string& text);
 
 // There is no native file dialog here: it always answers "", a cancelled dialog.
 std::string file_openFileDialog(const std::string& title, const std::string& mode,

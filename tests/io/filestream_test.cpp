@@ -226,6 +226,25 @@ TEST_F(FileStreams, WriteEntireFile) {
     EXPECT_FALSE(fileExists(home + "/w.txt"));
 }
 
+TEST_F(FileStreams, WriteEntireFileAtomicallyReplacesTheEntryItself) {
+    std::string path = write("settings.txt", "old contents");
+    EXPECT_TRUE(writeEntireFileAtomically(path, "new"));
+    EXPECT_EQ(readEntireFile(path), "new");
+
+    std::string target = write("target.txt", "kept");
+    std::string link = root + "/link.txt";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(writeEntireFileAtomically(link, "written"));
+    EXPECT_FALSE(isSymbolicLink(link)) << "the link is replaced, not followed";
+    EXPECT_EQ(readEntireFile(link), "written");
+    EXPECT_EQ(readEntireFile(target), "kept");
+
+    EXPECT_FALSE(writeEntireFileAtomically(root + "/missing/w.txt", "x"));
+    ASSERT_EQ(mkdir((root + "/folder").c_str(), 0700), 0);
+    EXPECT_FALSE(writeEntireFileAtomically(root + "/folder", "x"));
+    EXPECT_EQ(listDirectory(root).size(), 5) << "no temporary file is left behind";
+}
+
 TEST_F(FileStreams, WriteEntireFileReportsAFullDevice) {
     if (!fileExists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
