@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+
+namespace tolvanelib {
+
+// A stream buffer between the standard streams and a console: output goes to
+// the console a line at a time (a partial line at once, not held back), and
+// input comes from it a whole line at a time.
+class ConsoleStreambuf : public std::streambuf {
+public:
+    ConsoleStreambuf();
+    ~ConsoleStreambuf() override;
+
+    // True while a read waits inside the get-line hook.
+    virtual bool isBlocked();
+    virtual int overflow(int ch, bool isStderr);
+    virtual int sync(bool isStderr);
+
+protected:
+    static const int BUFFER_SIZE = 4096;
+
+    int sync() override;
+    int_type underflow() override;
+    int_type overflow(int_type ch) override;
+
+    // Ends the current output line.
+    virtual void myEndLineConsole(bool isStderr) = 0;
+    // Blocks until one input line is available; returns it without its newline.
+    virtual std::string myGetLineConsole() = 0;
+    // Shows a piece of output that holds no newline.
+    virtual void myPutConsole(const std::string& text, bool isStderr) = 0;
+    // True once for each request to end input; asked on the reading thread,
+    // which thereby carries the end of input out itself.
+    virtual bool myTakeEndOfInputConsole() = 0;
+
+private:
+    int_type refillGetArea();
+
+    char _getBuffer[BUFFER_SIZE];
+    char _putBuffer[BUFFER_SIZE];
+    int _blockedReads;
+    // The line being read with its newline; a long one reaches the get area in pieces.
+    std::string _inputLine;
+    std::size_t _inputOffset;
+};
+
+namespace qtgui {
+
+// The console buffer of the graphical console window: one for standard
+// output and input, one for standard error.
+class ConsoleStreambufQt : public ConsoleStreambuf {
+public:
+    explicit ConsoleStreambufQt(bool isStderr);
+    ~ConsoleStreambufQt() override;
+
+protected:
+    void myEndLineConsole(bool isStderr) override;
+    std::string myGetLineConsole() override;
+    void myPutConsole(const std::string& text, bool isStderr) override;
+    bool myTakeEndOfInputConsole() override;
+
+private:
+    bool _isStderr;
+};
+
+void endLineConsoleQt(bool isStderr);
+std::string getLineConsoleQt();
+void putConsoleQt(const std::string& text, bool isStderr);
+bool takeEndOfInputConsoleQt();
+
+} // namespace qtgui
+} // namespace tolvanelib
