@@ -3,45 +3,186 @@
 #include <ios>
 
 #include "console/consolewindow.h"
+#include "system/exceptions.h"
+#include "util/gmath.h"
 
 namespace {
 
-bool& consoleEnabledFlag() {
-    static bool enabled = false;
-    return enabled;
+GConsoleWindow* console() {
+    return GConsoleWindow::instance();
 }
 
 } // namespace
 
-bool getConsoleEnabled() {
-    return consoleEnabledFlag();
+void clearConsole() {
+    console()->clearConsole();
 }
 
-// No console window is ever made yet, so there is none to return.
+bool getConsoleClearEnabled() {
+    return console()->isClearEnabled();
+}
+
+GWindow::CloseOperation getConsoleCloseOperation() {
+    return console()->getCloseOperation();
+}
+
+bool getConsoleEcho() {
+    return console()->isEcho();
+}
+
+bool getConsoleEnabled() {
+    return GConsoleWindow::consoleEnabled();
+}
+
+bool getConsoleEventOnClose() {
+    return true;
+}
+
+bool getConsoleExitProgramOnClose() {
+    return console()->getCloseOperation() == GWindow::CLOSE_EXIT;
+}
+
+std::string getConsoleFont() {
+    return console()->getFont();
+}
+
+double getConsoleHeight() {
+    return console()->getHeight();
+}
+
+GPoint getConsoleLocation() {
+    return console()->getLocation();
+}
+
+bool getConsoleLocationSaved() {
+    return console()->isLocationSaved();
+}
+
+bool getConsolePrintExceptions() {
+    return exceptions::getTopLevelExceptionHandlerEnabled();
+}
+
+bool getConsoleSettingsLocked() {
+    return GConsoleWindow::isInitialized() && console()->isLocked();
+}
+
+GDimension getConsoleSize() {
+    return console()->getSize();
+}
+
+double getConsoleWidth() {
+    return console()->getWidth();
+}
+
 GConsoleWindow* getConsoleWindow() {
-    return nullptr;
+    return console();
+}
+
+std::string getConsoleWindowTitle() {
+    return console()->getTitle();
 }
 
 void initializeQtGraphicalConsole() {
-    static bool initialized = false;
-    if (initialized) {
+    static bool _initialized = false;
+    if (_initialized) {
         return;
     }
-    initialized = true;
-    static std::ios_base::Init iosBaseInit;
+    _initialized = true;
+    // Makes sure the standard stream objects exist before the console takes them over.
+    static std::ios_base::Init ios_base_init;
+    if (GConsoleWindow::consoleEnabled()) {
+        GConsoleWindow::instance();
+        setConsolePropertiesQt();
+    }
+}
+
+void setConsoleClearEnabled(bool value) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setClearEnabled(value);
+    }
+}
+
+void setConsoleCloseOperation(int op) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setCloseOperation(static_cast<GWindow::CloseOperation>(op));
+    }
+}
+
+void setConsoleEcho(bool echo) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setEcho(echo);
+    }
 }
 
 void setConsoleEnabled(bool enabled) {
-    consoleEnabledFlag() = enabled;
+    GConsoleWindow::setConsoleEnabled(enabled);
+}
+
+void setConsoleErrorColor(const std::string& color) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setErrorColor(color);
+    }
+}
+
+void setConsoleEventOnClose(bool /*eventOnClose*/) {}
+
+void setConsoleExitProgramOnClose(bool exitOnClose) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setExitOnClose(exitOnClose);
+    }
+}
+
+void setConsoleFont(const std::string& font) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setFont(font);
+    }
+}
+
+void setConsoleLocation(double x, double y) {
+    if (getConsoleSettingsLocked()) {
+        return;
+    }
+    if (floatingPointEqual(x, -1) && floatingPointEqual(y, -1)) {
+        console()->center();
+    } else {
+        console()->setLocation(x, y);
+    }
+}
+
+void setConsoleLocationSaved(bool value) {
+    console()->setLocationSaved(value);
+}
+
+void setConsoleOutputColor(const std::string& color) {
+    console()->setOutputColor(color);
+}
+
+void setConsolePropertiesQt() {
+    setConsoleSize(900, 500);
+    setConsoleLocation(-1, -1);
+    setConsoleEcho(true);
+    setConsoleExitProgramOnClose(true);
+}
+
+void setConsoleSettingsLocked(bool value) {
+    console()->setLocked(value);
+}
+
+void setConsoleSize(double width, double height) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setConsoleSize(width, height);
+    }
+}
+
+void setConsoleWindowTitle(const std::string& title) {
+    if (!getConsoleSettingsLocked()) {
+        console()->setTitle(title);
+    }
 }
 
 void shutdownConsole() {
-    if (!getConsoleEnabled()) {
-        return;
-    }
-    GConsoleWindow* console = getConsoleWindow();
-    if (console && !console->isLocked()) {
-        console->shutdown("Shutdown");
+    if (getConsoleEnabled() && !console()->isLocked()) {
+        console()->shutdown("Shutdown");
     }
 }
 

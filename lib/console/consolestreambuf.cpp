@@ -5,6 +5,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "console/consolewindow.h"
+#include "graphics/gthread.h"
+
 namespace tolvanelib {
 
 ConsoleStreambuf::ConsoleStreambuf() : _blockedReads(0), _inputOffset(0) {
@@ -83,4 +86,53 @@ ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
     return traits_type::to_int_type(_getBuffer[0]);
 }
 
+namespace qtgui {
+
+ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr) {}
+
+ConsoleStreambufQt::~ConsoleStreambufQt() = default;
+
+void ConsoleStreambufQt::myEndLineConsole(bool /*isStderr*/) {
+    endLineConsoleQt(_isStderr);
+}
+
+std::string ConsoleStreambufQt::myGetLineConsole() {
+    return getLineConsoleQt();
+}
+
+void ConsoleStreambufQt::myPutConsole(const std::string& text, bool /*isStderr*/) {
+    putConsoleQt(text, _isStderr);
+}
+
+bool ConsoleStreambufQt::myTakeEndOfInputConsole() {
+    return takeEndOfInputConsoleQt();
+}
+
+void endLineConsoleQt(bool isStderr) {
+    GConsoleWindow::instance()->println(isStderr);
+}
+
+// A read that the console's shutdown ended is where the program's thread
+// gives the standard streams back. It first lets the GUI thread finish the
+// event that shut the console down: closing may end the process, writing to
+// the streams on its way out, and must not meet a hand-back halfway.
+std::string getLineConsoleQt() {
+    GConsoleWindow* console = GConsoleWindow::instance();
+    std::string line = console->readLine();
+    if (console->_shutdown && console->mayRestoreStreamsHere()) {
+        GThread::runOnQtGuiThread([] {});
+        console->restoreStreams();
+    }
+    return line;
+}
+
+void putConsoleQt(const std::string& text, bool isStderr) {
+    GConsoleWindow::instance()->print(text, isStderr);
+}
+
+bool takeEndOfInputConsoleQt() {
+    return GConsoleWindow::instance()->_endOfInput.exchange(false);
+}
+
+} // namespace qtgui
 } // namespace tolvanelib

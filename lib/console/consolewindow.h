@@ -1,14 +1,192 @@
 #pragma once
 
+#include <QFont>
+#include <QMutex>
+#include <QReadWriteLock>
+#include <QTextCursor>
+#include <atomic>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
-// The graphical console window, as far as start-up and shutdown use it.
-class GConsoleWindow {
-public:
-    virtual ~GConsoleWindow() = default;
+#include "collections/queue.h"
+#include "collections/vector.h"
+#include "console/consolestreambuf.h"
+#include "graphics/gevent.h"
+#include "graphics/gwindow.h"
 
-    virtual bool isLocked() const = 0;
+class GTextArea;
+class QTextCharFormat;
+class QTextEdit;
+
+// The graphical console: one window per process whose text area shows what
+// the program writes to std::cout and std::cerr and supplies the lines it
+// reads from std::cin, typed by the player or taken from an input script.
+class GConsoleWindow : public GWindow {
+public:
+    static const std::string CONFIG_FILE_NAME;
+    static const std::string DEFAULT_FONT_FAMILY;
+    static const std::string DEFAULT_FONT_WEIGHT;
+    static const std::string DEFAULT_ERROR_COLOR;
+    static const std::string DEFAULT_ERROR_COLOR_DARK_MODE;
+    static const std::string DEFAULT_USER_INPUT_COLOR;
+    static const std::string DEFAULT_USER_INPUT_COLOR_DARK_MODE;
+    static const double DEFAULT_WIDTH;
+    static const double DEFAULT_HEIGHT;
+    static const double DEFAULT_X;
+    static const double DEFAULT_Y;
+    static const int DEFAULT_FONT_SIZE;
+    static const int MIN_FONT_SIZE;
+    static const int MAX_FONT_SIZE;
+    static const bool ALLOW_RICH_INPUT_EDITING;
+
+    // The window, made on the GUI thread on first use.
+    static GConsoleWindow* instance();
+    static bool isInitialized();
+    static bool consoleEnabled();
+    static void setConsoleEnabled(bool enabled);
+    static std::string getDefaultFont();
+
+    ~GConsoleWindow() override;
+
+    void close() override;
+    void setBackground(int color) override;
+    void setBackground(const std::string& color) override;
+    void setSize(double width, double height) override;
+
+    virtual void clearConsole();
+    virtual void clipboardCopy();
+    virtual void clipboardCut();
+    virtual void clipboardPaste();
+    virtual void compareOutput(const std::string& filename);
+    virtual std::string getAllOutput() const;
+    std::string getBackground() const override;
+    int getBackgroundInt() const override;
+    std::string getColor() const override;
+    int getColorInt() const override;
+    virtual std::string getErrorColor() const;
+    std::string getFont() const override;
+    std::string getForeground() const override;
+    int getForegroundInt() const override;
+    virtual std::string getOutputColor() const;
+    virtual std::string getUserInputColor() const;
+    virtual bool hasInputScript() const;
+    virtual bool isClearEnabled() const;
+    virtual bool isEcho() const;
+    virtual bool isLocationSaved() const;
+    virtual bool isLocked() const;
+    virtual void loadConfiguration();
+    virtual void loadInputScript(int number);
+    virtual void loadInputScript(const std::string& filename);
+    virtual void print(const std::string& text, bool isStderr = false);
+    virtual void println(bool isStderr = false);
+    virtual void println(const std::string& text, bool isStderr = false);
+    // Blocks until a line is available; never call it on the GUI thread.
+    virtual std::string readLine();
+    virtual void save();
+    virtual void saveAs(const std::string& filename = "");
+    virtual void saveConfiguration(bool prompt = true);
+    virtual void selectAll();
+    virtual void setClearEnabled(bool clearEnabled);
+    virtual void setConsoleSize(double width, double height);
+    void setColor(int color) override;
+    void setColor(const std::string& color) override;
+    virtual void setEcho(bool echo);
+    virtual void setErrorColor(const std::string& errorColor);
+    void setFont(const QFont& font) override;
+    void setFont(const std::string& font) override;
+    void setForeground(int color) override;
+    void setForeground(const std::string& color) override;
+    virtual void setLocationSaved(bool locationSaved);
+    virtual void setLocked(bool locked);
+    virtual void setOutputColor(int rgb);
+    virtual void setOutputColor(const std::string& color);
+    virtual void setUserInputColor(const std::string& userInputColor);
+    virtual void showAboutDialog();
+    virtual void showColorDialog(bool background = false);
+    virtual void showCompareOutputDialog();
+    virtual void showFontDialog();
+    virtual void showInputScriptDialog();
+    virtual void showPrintDialog();
     // Gives the standard streams back, stops taking input and appends the
     // reason in brackets to the title.
-    virtual void shutdown(const std::string& reason) = 0;
+    virtual void shutdown(const std::string& reason);
+
+    // Keyboard, editing and clipboard; all on the GUI thread.
+    void processKeyPress(GEvent event);
+    void processUserInputKey(int key);
+    void processUserInputEnterKey();
+    void processBackspace(int key);
+    void processCommandHistory(int delta);
+    void processEof();
+    void setUserInput(const std::string& text);
+
+    // The line being typed is the run of _userInput's length that starts at
+    // _userInputStart, a cursor that the document moves along when text is
+    // inserted or removed before it. Ask on the GUI thread.
+    int getUserInputStart() const;
+    int getUserInputEnd() const;
+    bool isCursorInUserInputArea() const;
+    bool isSelectionInUserInputArea() const;
+
+private:
+    GConsoleWindow();
+
+    void _initMenuBar();
+    void _initWidgets();
+    void _initStreams();
+
+    bool processCtrlKey(GEvent& event);
+    void typeUserInput(const std::string& text);
+    void processEditingKey(GEvent& event);
+    void changeFontSize(int delta);
+    void moveCursorInUserInputArea(int position, bool shift);
+    void repairUserInputArea();
+    bool keyCouldEditUserInput() const;
+    int documentLength() const;
+    QTextEdit* textEdit() const;
+    QTextCharFormat userInputFormat() const;
+    void appendOutput(const std::string& text, const std::string& color, bool bold);
+
+    // The stream hand-back runs on the program's thread: the GUI thread only
+    // marks the console shut down and the program's next read or its end
+    // gives the streams back.
+    bool mayRestoreStreamsHere() const;
+    void restoreStreams();
+
+    friend std::string tolvanelib::qtgui::getLineConsoleQt();
+    friend bool tolvanelib::qtgui::takeEndOfInputConsoleQt();
+
+    GTextArea* _textArea;
+    std::atomic<bool> _clearEnabled;
+    std::atomic<bool> _echo;
+    std::atomic<bool> _locationSaved;
+    std::atomic<bool> _locked;
+    std::atomic<bool> _waitingForInput;
+    std::atomic<bool> _shutdown;
+    // Set by Ctrl+D on the GUI thread, taken by the stream buffer on the reading thread.
+    std::atomic<bool> _endOfInput;
+    int _historyIndex;
+    // The colours are written and read on the GUI thread.
+    std::string _errorColor;
+    std::string _outputColor;
+    std::string _userInputColor;
+    std::string _userInput;
+    std::string _lastSaveFileName;
+    QTextCursor _userInputStart;
+    Queue<std::string> _typedLines;
+    Queue<std::string> _scriptLines;
+    Vector<std::string> _history;
+    tolvanelib::qtgui::ConsoleStreambufQt* _consoleBuf;
+    tolvanelib::qtgui::ConsoleStreambufQt* _errorBuf;
+    std::streambuf* _savedCinBuf;
+    std::streambuf* _savedCoutBuf;
+    std::streambuf* _savedCerrBuf;
+    std::ostringstream _allOutput;
+    mutable QReadWriteLock _inputLock;
+    mutable QReadWriteLock _queueLock;
+    mutable QMutex _outputMutex;
+
+    static std::atomic<GConsoleWindow*> _instance;
+    static bool _consoleEnabled;
 };

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console/consolewindow.h"
 #include "private/init.h"
 
 TEST(ConsoleOffTest, NoConsoleWithoutInitializer) {
     EXPECT_FALSE(getConsoleEnabled());
-    EXPECT_EQ(getConsoleWindow(), nullptr);
+    EXPECT_FALSE(getConsoleSettingsLocked());
     initializeQtGraphicalConsole();
     shutdownConsole();
     tolvanelib::shutdownLibrary();
-    EXPECT_EQ(getConsoleWindow(), nullptr);
+    EXPECT_FALSE(GConsoleWindow::isInitialized());
 }
