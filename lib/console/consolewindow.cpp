@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -25,6 +26,7 @@ namespace {
 
 const std::string BOLD_FONT = "*-*-Bold";
 const int READ_POLL_MS = 20;
+const int REPAINT_INTERVAL_MS = 16;
 
 const int KEY_BACKSPACE = 8;
 const int KEY_TAB = 9;
@@ -215,6 +217,7 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
             return;
         }
         _textArea->setEventsEnabled(false);
+        holdRepaints();
         appendOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
         _textArea->moveCursorToEnd();
         _textArea->scrollToBottom();
@@ -233,14 +236,26 @@ void GConsoleWindow::println(const std::string& text, bool isStderr) {
 // Output goes before a line that is being typed, so that the typed line stays
 // in one piece at the end of the document.
 void GConsoleWindow::appendOutput(const std::string& text, const std::string& color, bool bold) {
+    QTextCursor cursor(textEdit()->document());
     if (_userInput.empty()) {
-        _textArea->appendFormattedText(text, color, bold ? BOLD_FONT : "");
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        repairUserInputArea();
+        cursor.setPosition(_userInputStart.position());
+    }
+    cursor.insertText(QString::fromStdString(text), textFormat(color, bold));
+}
+
+// The text is in the document when print returns; painting it waits for the
+// next frame, so that a burst of output is painted a frame at a time instead
+// of once for every piece.
+void GConsoleWindow::holdRepaints() {
+    QTextEdit* edit = textEdit();
+    if (!edit->updatesEnabled()) {
         return;
     }
-    repairUserInputArea();
-    QTextCursor cursor(textEdit()->document());
-    cursor.setPosition(_userInputStart.position());
-    cursor.insertText(QString::fromStdString(text), textFormat(color, bold));
+    edit->setUpdatesEnabled(false);
+    QTimer::singleShot(REPAINT_INTERVAL_MS, edit, [edit] { edit->setUpdatesEnabled(true); });
 }
 
 std::string GConsoleWindow::getAllOutput() const {

@@ -119,6 +119,8 @@ std::string crashReport(const std::string& label, const std::string& details) {
 
 const std::string CLOSE_TEXT = "\n\n[Program exiting due to window close event]\n";
 
+const std::string CONSOLE_TITLE = "title: console_echo Console";
+
 const std::string SEGFAULT_LABEL =
     "A segmentation fault (SIGSEGV) occurred during program execution";
 const std::string SEGFAULT_DETAILS =
@@ -229,6 +231,21 @@ const ExitCase EXIT_CASES[] = {
      "QT_FONT_DPI=199"},
     {"window_facts", "density", 0, 0, "dpi 200\nratio 2.08333\nhigh 1\nscaling 0\n", "", false,
      "QT_FONT_DPI=200"},
+    {"console_echo", "close-from-program", 0, 0,
+     "> hello\necho: hello\n> world\necho: world\n> bye\n" + CLOSE_TEXT, "", false},
+    {"console_echo", "close-while-reading", 0, 0, "> hello\necho: hello\n> " + CLOSE_TEXT, "",
+     false},
+    {"console_echo", "complete-then-close", 0, 0,
+     "> hi\necho: hi\n> bye\n" + CONSOLE_TITLE + " [Completed]\n" + CONSOLE_TITLE +
+         " [Completed]\n" + CLOSE_TEXT,
+     "", false},
+    {"console_echo", "shutdown-checks", 0, 0,
+     "before\nstreams given back: 1\nread after shutdown: ''\ntyping ignored: 1\n"
+     "echo stays on: 1\n" +
+         CONSOLE_TITLE + " [Shutdown] [Completed]\n" + CLOSE_TEXT,
+     "", false},
+    {"console_echo", "read-after-close", 0, 0,
+     "> a\n> \ngot: '' 1 given back: 1\n" + CONSOLE_TITLE + " [Close] [Completed]\n", "", false},
     {"no_application", "disabled", 11, 0,
      "Program tried to call exit(7) to quit. \n"
      "*** This function has been disabled; main should end through \n"
