@@ -92,8 +92,20 @@ ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 
+int ConsoleStreambufQt::overflow(int ch, bool isStderr) {
+    int result = ConsoleStreambuf::overflow(ch, isStderr);
+    if (!_heldText.empty()) {
+        putConsoleQt(takeHeldText(), _isStderr);
+    }
+    return result;
+}
+
 void ConsoleStreambufQt::myEndLineConsole(bool /*isStderr*/) {
-    endLineConsoleQt(_isStderr);
+    if (_heldText.empty()) {
+        endLineConsoleQt(_isStderr);
+    } else {
+        putConsoleQt(takeHeldText() + "\n", _isStderr);
+    }
 }
 
 std::string ConsoleStreambufQt::myGetLineConsole() {
@@ -101,7 +113,13 @@ std::string ConsoleStreambufQt::myGetLineConsole() {
 }
 
 void ConsoleStreambufQt::myPutConsole(const std::string& text, bool /*isStderr*/) {
-    putConsoleQt(text, _isStderr);
+    _heldText += text;
+}
+
+std::string ConsoleStreambufQt::takeHeldText() {
+    std::string text;
+    text.swap(_heldText);
+    return text;
 }
 
 bool ConsoleStreambufQt::myTakeEndOfInputConsole() {

@@ -50,20 +50,30 @@ private:
 namespace qtgui {
 
 // The console buffer of the graphical console window: one for standard
-// output and input, one for standard error.
+// output and input, one for standard error. A line and its end reach the
+// window in one hand-over; whatever is left of a piece is handed over before
+// the write returns.
 class ConsoleStreambufQt : public ConsoleStreambuf {
 public:
     explicit ConsoleStreambufQt(bool isStderr);
     ~ConsoleStreambufQt() override;
 
+    int overflow(int ch, bool isStderr) override;
+
 protected:
+    using ConsoleStreambuf::overflow;
+
     void myEndLineConsole(bool isStderr) override;
     std::string myGetLineConsole() override;
     void myPutConsole(const std::string& text, bool isStderr) override;
     bool myTakeEndOfInputConsole() override;
 
 private:
+    std::string takeHeldText();
+
     bool _isStderr;
+    // Text of the line being walked, not yet handed over.
+    std::string _heldText;
 };
 
 void endLineConsoleQt(bool isStderr);

@@ -742,7 +742,7 @@ void GConsoleWindow::typeUserInput(const std::string& text) {
         return;
     }
     QWriteLocker locker(&_inputLock);
-    if (!isCursorInUserInputArea() || _userInput.empty()) {
+    if (!ALLOW_RICH_INPUT_EDITING || !isCursorInUserInputArea() || _userInput.empty()) {
         int end = documentLength();
         bool startsLine = _userInput.empty();
         _userInput += text;

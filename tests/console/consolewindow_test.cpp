@@ -49,6 +49,16 @@ TEST_F(ConsoleWindowTest, CarriageReturnsEndLinesOnScreen) {
     EXPECT_EQ(documentText(), "a\nb\nc\n");
 }
 
+TEST_F(ConsoleWindowTest, EveryWriteIsShownWhenItReturns) {
+    std::string longRun(5000, 'x');
+    std::cout << longRun << std::flush;
+    EXPECT_EQ(documentText(), longRun);
+    std::cout << "\nab\ncd" << std::flush;
+    EXPECT_EQ(documentText(), longRun + "\nab\ncd");
+    std::cout << std::endl << std::endl;
+    EXPECT_EQ(documentText(), longRun + "\nab\ncd\n\n");
+}
+
 TEST_F(ConsoleWindowTest, AllOutputHoldsPrintedTextAndEnteredLines) {
     std::cout << "Name? " << std::flush;
     typeKeys("Ada");
