@@ -7,10 +7,12 @@
 
 #include "graphics/gthread.h"
 
-// Shows a widget as a window of its own whose closing (or deletion) never
-// ends the test program's event loop.
+// Shows a widget as a window of its own, out of the last window that new
+// interactors go into, whose closing (or deletion) never ends the test
+// program's event loop.
 inline void showTopLevel(QWidget* widget) {
     GThread::runOnQtGuiThread([widget] {
+        widget->setParent(nullptr);
         widget->setAttribute(Qt::WA_QuitOnClose, false);
         widget->show();
     });
