@@ -11,6 +11,7 @@
 #include "collections/errormessage.h"
 #include "graphics/gcontainer.h"
 #include "graphics/guitesting.h"
+#include "graphics/widgettesting.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct ShownField {
     explicit ShownField(GTextField* field)
         : container(GContainer::LAYOUT_FLOW_HORIZONTAL), field(field) {
         container.add(field);
+        // Shown on its own: the last window, its default parent, may be hidden.
+        showTopLevel(container.getWidget());
     }
     GContainer container;
     std::unique_ptr<GTextField> field;
