@@ -4,13 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 #include "private/init.h"
 
+namespace {
+
+std::atomic<bool> testsFinished{false};
+
+// If the event loop ends while tests are still running (say, a test closed
+// the last window), the process would exit 0 and count as passed.
+void failUnlessTestsFinished() {
+    if (!testsFinished.load()) {
+        std::fputs("GUI test program ended before its tests finished\n", stderr);
+        _exit(1);
+    }
+}
+
+} // namespace
+
 int studentMain() {
+    std::atexit(failUnlessTestsFinished);
     // gtest edits its arguments, so it gets a copy of the ones Qt keeps.
     QtGui* gui = QtGui::instance();
     std::vector<char*> args(gui->getArgv(), gui->getArgv() + gui->getArgc());
@@ -18,6 +38,7 @@ int studentMain() {
     int argc = gui->getArgc();
     ::testing::InitGoogleTest(&argc, args.data());
     int result = RUN_ALL_TESTS();
+    testsFinished.store(true);
     GThread::runOnQtGuiThreadAsync([result] { QCoreApplication::exit(result); });
     return result;
 }
