@@ -1004,35 +1004,3 @@ QTextEdit* GConsoleWindow::textEdit() const {
 QTextCharFormat GConsoleWindow::userInputFormat() const {
     return textFormat(getUserInputColor(), true);
 }
-
-// ---- the commands of the menus, scripts and settings file ----
-
-void GConsoleWindow::_initMenuBar() {}
-
-void GConsoleWindow::clearConsole() {}
-
-void GConsoleWindow::compareOutput(const std::string& /*filename*/) {}
-
-void GConsoleWindow::loadConfiguration() {}
-
-void GConsoleWindow::loadInputScript(int /*number*/) {}
-
-void GConsoleWindow::loadInputScript(const std::string& /*filename*/) {}
-
-void GConsoleWindow::save() {}
-
-void GConsoleWindow::saveAs(const std::string& /*filename*/) {}
-
-void GConsoleWindow::saveConfiguration(bool /*prompt*/) {}
-
-void GConsoleWindow::showAboutDialog() {}
-
-void GConsoleWindow::showColorDialog(bool /*background*/) {}
-
-void GConsoleWindow::showCompareOutputDialog() {}
-
-void GConsoleWindow::showFontDialog() {}
-
-void GConsoleWindow::showInputScriptDialog() {}
-
-void GConsoleWindow::showPrintDialog() {}

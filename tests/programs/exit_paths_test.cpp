@@ -246,6 +246,14 @@ const ExitCase EXIT_CASES[] = {
      "", false},
     {"console_echo", "read-after-close", 0, 0,
      "> a\n> \ngot: '' 1 given back: 1\n" + CONSOLE_TITLE + " [Close] [Completed]\n", "", false},
+    {"console_script", "1", 0, 0,
+     "default background: 1, foreground: #123456\n> hello\necho: hello\n> bye\n"
+     "Differences:\nNo differences found\n",
+     "", false},
+    {"console_script", "2", 0, 0,
+     "default background: 1, foreground: #123456\n> hello\necho: hello\n> bye\n"
+     "Differences:\nLine 2 does not match\nEXPECTED < echo: HELLO\nSTUDENT  > echo: hello\n",
+     "", false},
     {"no_application", "disabled", 11, 0,
      "Program tried to call exit(7) to quit. \n"
      "*** This function has been disabled; main should end through \n"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "collections/vector.h"
+
+// The console's settings file: its font and colours, kept across runs in the
+// temporary folder.
+namespace tolvanelib {
+
+struct ConsoleSetting {
+    std::string key; // lower case
+    std::string value;
+};
+
+std::string getConsoleSettingsPath();
+
+// Every line with a key and a non-empty value, in file order. Comments and
+// blank lines are skipped; the key ignores case; the value ends at the next "=".
+Vector<ConsoleSetting> parseConsoleSettings(const std::string& text);
+
+std::string formatConsoleSettings(const std::string& background, const std::string& foreground,
+                                  const std::string& font);
+
+// Whether a value from the file can be applied; others are skipped, so that a
+// bad file never stops a program from starting.
+bool isValidSettingsColor(const std::string& value);
+bool isValidSettingsFont(const std::string& value);
+
+} // namespace tolvanelib
