@@ -6,7 +6,7 @@
 #include "support/shippedpuzzles.h"
 
 #include "graphics/gcanvas.h"
-#include "graphics/guitesting.h"
+#include "graphics/windowtesting.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,29 @@ protected:
     }
 
     std::string folder;
+};
+
+// Standard output, written by the game or its listeners and read by the test on another
+// thread.
+class LockedOutput : public std::stringbuf {
+public:
+    std::string text() {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return str();
+    }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return std::stringbuf::xsputn(s, n);
+    }
+    int_type overflow(int_type c) override {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return std::stringbuf::overflow(c);
+    }
+
+private:
+    std::recursive_mutex mutex;
 };
 
 inline std::string lineOf(const Tile& tile) {

@@ -1,0 +1,249 @@
+#include "boardtesting.h"
+#include "gameflow.h"
+#include "solver.h"
+
+#include "graphics/gwindow.h"
+
+#include <QKeyEvent>
+
+#include <functional>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const std::string SHIPPED_MENU =
+    "1. 1-easy\n2. 2-turned\n3. 3-unsolvable\n4. 4-many-solutions\nChoose a number: \n";
+const std::string FILE_HEADING = "Please choose the number of the file you would like to load:\n\n";
+const std::string MANUAL = "Would you like to play the game manually (y/N)? ";
+const std::string INSTRUCTIONS = "Have fun! Use the mouse to move pieces, and click on a piece to\n"
+                                 "rotate the piece 90 degrees clockwise.\n"
+                                 "Press any key on the keyboard to quit manual play mode.\n";
+const std::string SEARCH = "Press <enter> to start searching for solutions. \n";
+const std::string SHOW_ALL = "Would you like to see all solutions? (Y/n)? ";
+const std::string SAVE = "Please type a file name to save, or <enter> to continue without saving. ";
+const std::string AGAIN = "Would you like to play again (Y/n)? ";
+const std::string FAREWELL = "Thank you for plaing the vandrel game!\n";
+const std::string NOT_LOADED = "Could not load puzzle.\n";
+
+std::string textOf(Grid<Tile>& grid) {
+    std::string text;
+    for (const Tile& tile : grid) {
+        text += lineOf(tile) + "\n";
+    }
+    return text;
+}
+
+// Each solution's text form and a newline, as the search finds them.
+Vector<std::string> solutionTexts(const std::string& folder, const std::string& file) {
+    Vector<Tile> tiles = readTiles(std::string(VANDREL_PUZZLES_DIR) + "/" + folder + "/" + file);
+    Grid<Tile> board(3, 3);
+    Vector<Grid<Tile>> solutions;
+    findAllSolutions(tiles, board, 0, 0, solutions);
+    Vector<std::string> texts;
+    for (Grid<Tile>& solution : solutions) {
+        texts.add(textOf(solution) + "\n");
+    }
+    return texts;
+}
+
+// From the file menu on: the files of a shipped folder, then the board as loaded.
+std::string loaded(const std::string& folder, const std::string& fileMenu, const std::string& file,
+                   int fileAsks = 1) {
+    Vector<Tile> tiles = readTiles(std::string(VANDREL_PUZZLES_DIR) + "/" + folder + "/" + file);
+    std::string board;
+    for (const Tile& tile : tiles) {
+        board += lineOf(tile) + "\n";
+    }
+    std::string asks;
+    for (int k = 0; k < fileAsks; k++) {
+        asks += "Choose a number: ";
+    }
+    return FILE_HEADING + fileMenu + asks + "\nBeginning tiles: \n" + board + "\n";
+}
+
+std::string searched(const Vector<std::string>& solutions) {
+    std::string text =
+        SEARCH + "Time: <ms>ms\nFound " + std::to_string(solutions.size()) + " solutions:\n";
+    for (const std::string& solution : solutions) {
+        text += solution;
+    }
+    return text;
+}
+
+const std::string EASY_FILES = "1. easy-1.txt\n2. easy-2.txt\n3. easy-3.txt\n";
+const std::string UNSOLVABLE_FILES = "1. unsolvable-1.txt\n2. unsolvable-2.txt\n";
+
+struct Scenario {
+    std::string name;
+    // Makes the puzzles folder in the test's folder; empty for the shipped puzzles.
+    std::function<std::string(const std::string& folder)> puzzles;
+    // {folder} stands for the test's own folder.
+    std::vector<std::string> answers;
+    std::function<std::string(const std::string& folder)> out;
+    std::string err;
+    bool endsManualPlay = false;
+};
+
+class GameFlowTest : public TempFolderTest {
+protected:
+    std::string run(const Scenario& scenario, std::string& err) {
+        std::string dir = scenario.puzzles ? scenario.puzzles(folder) : puzzlesFolder();
+        std::string input;
+        for (std::string answer : scenario.answers) {
+            input += std::regex_replace(answer, std::regex("\\{folder\\}"), folder) + "\n";
+        }
+        std::istringstream in(input);
+        LockedOutput out;
+        std::ostringstream errors;
+        std::streambuf* savedIn = std::cin.rdbuf(in.rdbuf());
+        std::streambuf* savedOut = std::cout.rdbuf(&out);
+        std::streambuf* savedErr = std::cerr.rdbuf(errors.rdbuf());
+        std::thread player;
+        if (scenario.endsManualPlay) {
+            player = std::thread([&out] { endManualPlay(out); });
+        }
+        init(dir);
+        if (player.joinable()) {
+            player.join();
+        }
+        std::cin.rdbuf(savedIn);
+        std::cout.rdbuf(savedOut);
+        std::cerr.rdbuf(savedErr);
+        err = errors.str();
+        return std::regex_replace(out.text(), std::regex("Time: [0-9]+ms"), "Time: <ms>ms");
+    }
+
+    // Presses a key on the board until the game has gone on to the search: the listeners are
+    // installed only after the instructions were printed.
+    static void endManualPlay(LockedOutput& out) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (out.text().find(SEARCH.substr(0, 20)) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (out.text().find(INSTRUCTIONS) != std::string::npos) {
+                onGui([] {
+                    QWidget* board = GWindow::getLastWindow();
+                    for (QWidget* child : board->findChildren<QWidget*>()) {
+                        if (QString(child->metaObject()->className()) == "_Internal_QCanvas") {
+                            QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+                            QCoreApplication::sendEvent(child, &key);
+                        }
+                    }
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
+// A puzzles folder: a folder whose only ".txt" entry cannot be opened, beside other entries
+// that the menus leave out.
+std::string mixedFolder(const std::string& root) {
+    fs::path dir = fs::path(root) / "puzzles";
+    fs::create_directories(dir / "b-folder");
+    fs::create_directories(dir / "a-folder");
+    writeEntireFile((dir / "top.txt").string(), "not a folder\n");
+    writeEntireFile((dir / "a-folder" / "notes.md").string(), "not a puzzle\n");
+    fs::create_symlink(dir / "nowhere", dir / "b-folder" / "broken.txt");
+    return dir.string();
+}
+
+} // namespace
+
+TEST_F(GameFlowTest, PlaysThroughTheScenarios) {
+    Vector<std::string> easy = solutionTexts("1-easy", "easy-1.txt");
+    ASSERT_EQ(easy.size(), 4);
+    Vector<std::string> none = solutionTexts("3-unsolvable", "unsolvable-1.txt");
+    ASSERT_EQ(none.size(), 0);
+
+    const std::vector<Scenario> scenarios = {
+        {"a whole game: show all, save the first, decline to play again",
+         nullptr,
+         {"1", "1", "", "", "", "{folder}/first.txt", "", "", "", "n"},
+         [&](const std::string& folder) {
+             return SHIPPED_MENU + loaded("1-easy", EASY_FILES, "easy-1.txt") + MANUAL +
+                    searched(easy) + SHOW_ALL + easy[0] + SAVE + "'" + folder +
+                    "/first.txt' saved.\n" + easy[1] + SAVE + easy[2] + SAVE + easy[3] + SAVE +
+                    AGAIN + FAREWELL;
+         },
+         ""},
+        {"menus ask again; no solutions; show-all declined; play again, then no",
+         nullptr,
+         {"abc", "0", "5", "-1", "3", "7", "1", "n", "", "n", "", "3", "2", "x", "", "Y", "N"},
+         [&](const std::string&) {
+             return "1. 1-easy\n2. 2-turned\n3. 3-unsolvable\n4. 4-many-solutions\n"
+                    "Choose a number: Choose a number: Choose a number: Choose a number: "
+                    "Choose a number: \n" +
+                    loaded("3-unsolvable", UNSOLVABLE_FILES, "unsolvable-1.txt", 2) + MANUAL +
+                    searched(none) + SHOW_ALL + AGAIN + SHIPPED_MENU +
+                    loaded("3-unsolvable", UNSOLVABLE_FILES, "unsolvable-2.txt") + MANUAL +
+                    searched(none) + SHOW_ALL + AGAIN + FAREWELL;
+         },
+         "Please enter a number.\n"},
+        {"a save that fails, answers by word",
+         nullptr,
+         {"1", "1", "no", "", "yes", "{folder}/missing/first.txt", "", "", "", "no"},
+         [&](const std::string&) {
+             return SHIPPED_MENU + loaded("1-easy", EASY_FILES, "easy-1.txt") + MANUAL +
+                    searched(easy) + SHOW_ALL + easy[0] + SAVE +
+                    "Could not open file for saving.\n" + easy[1] + SAVE + easy[2] + SAVE +
+                    easy[3] + SAVE + AGAIN + FAREWELL;
+         },
+         ""},
+        {"manual play until a key is pressed",
+         nullptr,
+         {"1", "1", "yes", "", "x", "n"},
+         [&](const std::string&) {
+             return SHIPPED_MENU + loaded("1-easy", EASY_FILES, "easy-1.txt") + MANUAL +
+                    INSTRUCTIONS + searched(easy) + SHOW_ALL + AGAIN + FAREWELL;
+         },
+         "",
+         true},
+        {"only folders and .txt names are listed; a file that cannot be opened ends the game",
+         mixedFolder,
+         {"2", "1"},
+         [&](const std::string&) {
+             return "1. a-folder\n2. b-folder\nChoose a number: \n" + FILE_HEADING +
+                    "1. broken.txt\nChoose a number: " + NOT_LOADED;
+         },
+         ""},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        std::string err;
+        EXPECT_EQ(run(scenario, err), scenario.out(folder));
+        EXPECT_EQ(err, scenario.err);
+    }
+    EXPECT_EQ(readEntireFile(folder + "/first.txt"), easy[0].substr(0, easy[0].size() - 1));
+}
+
+// Each of these loads, but is not a 3 by 3 board of nine distinct tiles with four labels and
+// an orientation of 0 to 3.
+TEST_F(GameFlowTest, RefusesPuzzlesThatAreNotNineDistinctTiles) {
+    Vector<std::string> lines =
+        stringSplit(readEntireFile(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-1.txt"), "\n");
+    std::string eight;
+    for (int k = 0; k < 8; k++) {
+        eight += lines[k] + "\n";
+    }
+    std::string dir = puzzleFolder("1-easy", {{"1-eight.txt", eight},
+                                              {"2-twice.txt", eight + lines[0] + "\n"},
+                                              {"3-turned.txt", eight + lines[8] + " 4\n"},
+                                              {"4-three.txt", eight + "A a E\n"}});
+    fs::copy_file(fs::path(dir) / (Tile(lines[0]).sidesStr() + ".png"), fs::path(dir) / "AaE.png");
+    const std::string files = "1. 1-eight.txt\n2. 2-twice.txt\n3. 3-turned.txt\n4. 4-three.txt\n";
+    for (int choice = 1; choice <= 4; choice++) {
+        SCOPED_TRACE(choice);
+        Scenario scenario{"refused",
+                          [](const std::string& root) { return root; },
+                          {"1", std::to_string(choice)},
+                          nullptr,
+                          ""};
+        std::string err;
+        EXPECT_EQ(run(scenario, err), "1. 1-easy\nChoose a number: \n" + FILE_HEADING + files +
+                                          "Choose a number: " + NOT_LOADED);
+        EXPECT_EQ(err, "");
+    }
+}
