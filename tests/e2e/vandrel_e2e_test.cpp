@@ -2,6 +2,7 @@
 // played with the mouse through xdotool; the console's echo on standard output is the record.
 #include "solver.h"
 #include "support/shippedpuzzles.h"
+#include "support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,15 @@ public:
         return found;
     }
 
+    // Picks the first folder and its first puzzle once each menu is on screen.
+    void chooseFirstPuzzle(const std::string& lastFolder, const std::string& lastFile) {
+        ASSERT_TRUE(shows(lastFolder + "\n"));
+        answer("1");
+        ASSERT_TRUE(shows(lastFile + "\n"));
+        answer("1");
+        ASSERT_TRUE(shows("Beginning tiles: \n"));
+    }
+
     // Types a line into the console window; the console queues it for the next read.
     void answer(const std::string& line) {
         std::vector<std::string> consoles;
@@ -180,14 +190,6 @@ std::string maskTime(const std::string& text) {
     return std::regex_replace(text, std::regex("Time: [0-9]+ms"), "Time: <ms>ms");
 }
 
-std::string textOf(const Grid<Tile>& grid) {
-    std::ostringstream out;
-    for (const Tile& tile : grid) {
-        out << tile << "\n";
-    }
-    return out.str();
-}
-
 Vector<Grid<Tile>> solutionsOf(const std::string& path) {
     Vector<Tile> tiles = readTiles(path);
     Grid<Tile> board(3, 3);
@@ -196,28 +198,7 @@ Vector<Grid<Tile>> solutionsOf(const std::string& path) {
     return solutions;
 }
 
-std::string boardText(const std::string& path) {
-    std::string text;
-    for (const Tile& tile : readTiles(path)) {
-        std::ostringstream line;
-        line << tile;
-        text += line.str() + "\n";
-    }
-    return text;
-}
-
-class VandrelEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vandrel-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string folder;
-};
+class VandrelEndToEnd : public TempFolderTest {};
 
 const std::string PLAY_MANUALLY = "Would you like to play the game manually (y/N)? ";
 const std::string SEARCH = "Press <enter> to start searching for solutions. ";
@@ -232,11 +213,7 @@ TEST_F(VandrelEndToEnd, AWholeGameFromTheShippedPuzzles) {
     ASSERT_EQ(solutions.size(), 4);
 
     Game game(VANDREL_BINARY, folder);
-    ASSERT_TRUE(game.shows("4. 4-many-solutions\n"));
-    game.answer("1");
-    ASSERT_TRUE(game.shows("3. easy-3.txt\n"));
-    game.answer("1");
-    ASSERT_TRUE(game.shows("Beginning tiles: \n"));
+    ASSERT_NO_FATAL_FAILURE(game.chooseFirstPuzzle("4. 4-many-solutions", "3. easy-3.txt"));
     game.answer("");
     game.answer("");
     ASSERT_TRUE(game.shows(" solutions:\n"));
@@ -255,8 +232,8 @@ TEST_F(VandrelEndToEnd, AWholeGameFromTheShippedPuzzles) {
                            "1. easy-1.txt\n2. easy-2.txt\n3. easy-3.txt\n"
                            "Choose a number: 1\n\n"
                            "Beginning tiles: \n" +
-                           boardText(puzzle) + "\n" + PLAY_MANUALLY + "\n" + SEARCH + "\n\n" +
-                           "Time: <ms>ms\nFound 4 solutions:\n";
+                           textOf(readTiles(puzzle)) + "\n" + PLAY_MANUALLY + "\n" + SEARCH +
+                           "\n\n" + "Time: <ms>ms\nFound 4 solutions:\n";
     for (const Grid<Tile>& solution : solutions) {
         expected += textOf(solution) + "\n";
     }
@@ -292,11 +269,7 @@ TEST_F(VandrelEndToEnd, ManualPlayWithTheMouse) {
     writeEntireFile((puzzles / "almost.txt").string(), textOf(almost));
 
     Game game((root / "bin" / "vandrel").string(), folder);
-    ASSERT_TRUE(game.shows("1. 1-nearly-solved\n"));
-    game.answer("1");
-    ASSERT_TRUE(game.shows("1. almost.txt\n"));
-    game.answer("1");
-    ASSERT_TRUE(game.shows("Beginning tiles: \n"));
+    ASSERT_NO_FATAL_FAILURE(game.chooseFirstPuzzle("1. 1-nearly-solved", "1. almost.txt"));
     game.answer("y");
     ASSERT_TRUE(game.shows("Press any key on the keyboard to quit manual play mode.\n"));
 

@@ -4,25 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string lineOf(const Tile& tile) {
-    std::ostringstream out;
-    out << tile;
-    return out.str();
-}
-
-std::vector<std::string> linesOf(const Vector<Tile>& tiles) {
-    std::vector<std::string> lines;
-    for (const Tile& tile : tiles) {
-        lines.push_back(lineOf(tile));
-    }
-    return lines;
-}
 
 std::vector<std::string> sortedLabelStrings(const Grid<Tile>& grid) {
     std::vector<std::string> labels;
@@ -90,7 +75,7 @@ TEST(Solver, FindsTheManifestsCountForEveryShippedPuzzle) {
         SCOPED_TRACE(puzzle.name());
         Vector<Tile> tiles = readTiles(puzzle.path());
         ASSERT_EQ(tiles.size(), 9);
-        std::vector<std::string> given = linesOf(tiles);
+        std::string given = textOf(tiles);
         Grid<Tile> board = defaultBoard();
         Vector<Grid<Tile>> solutions;
 
@@ -98,7 +83,7 @@ TEST(Solver, FindsTheManifestsCountForEveryShippedPuzzle) {
 
         EXPECT_EQ(solutions.size(), puzzle.solutions);
         EXPECT_EQ(solutions.size() % 4, 0);
-        EXPECT_EQ(linesOf(tiles), given) << "the remaining tiles are restored";
+        EXPECT_EQ(textOf(tiles), given) << "the remaining tiles are restored";
         EXPECT_TRUE(std::all_of(board.begin(), board.end(), [](const Tile& t) {
             return lineOf(t) == "X X x x 0";
         })) << "the board is restored";

@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared by the board, manual-play and game-flow tests: temporary puzzle folders, the board's
-// pixels and the line form of tiles.
+// pixels and standard output read from another thread.
 #include "puzzle.h"
 #include "support/shippedpuzzles.h"
+#include "support/tempfolder.h"
 
 #include "graphics/gcanvas.h"
 #include "graphics/windowtesting.h"
@@ -15,26 +16,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class TempFolderTest : public ::testing::Test {
+// A temporary folder in which tests make puzzle folders.
+class PuzzleFolderTest : public TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vandrel-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(folder); }
-
     // A puzzle folder holding the tile images of a shipped folder and the given puzzle files.
     std::string puzzleFolder(const std::string& shippedFolder,
                              const std::map<std::string, std::string>& files) {
@@ -51,8 +43,6 @@ protected:
         }
         return dir.string();
     }
-
-    std::string folder;
 };
 
 // Standard output, written by the game or its listeners and read by the test on another
@@ -77,12 +67,6 @@ protected:
 private:
     std::recursive_mutex mutex;
 };
-
-inline std::string lineOf(const Tile& tile) {
-    std::ostringstream out;
-    out << tile;
-    return out.str();
-}
 
 inline std::vector<std::string> boardLines(Grid<Tile>& grid) {
     std::vector<std::string> lines;

@@ -28,14 +28,6 @@ const std::string AGAIN = "Would you like to play again (Y/n)? ";
 const std::string FAREWELL = "Thank you for plaing the vandrel game!\n";
 const std::string NOT_LOADED = "Could not load puzzle.\n";
 
-std::string textOf(Grid<Tile>& grid) {
-    std::string text;
-    for (const Tile& tile : grid) {
-        text += lineOf(tile) + "\n";
-    }
-    return text;
-}
-
 // Each solution's text form and a newline, as the search finds them.
 Vector<std::string> solutionTexts(const std::string& folder, const std::string& file) {
     Vector<Tile> tiles = readTiles(std::string(VANDREL_PUZZLES_DIR) + "/" + folder + "/" + file);
@@ -43,7 +35,7 @@ Vector<std::string> solutionTexts(const std::string& folder, const std::string& 
     Vector<Grid<Tile>> solutions;
     findAllSolutions(tiles, board, 0, 0, solutions);
     Vector<std::string> texts;
-    for (Grid<Tile>& solution : solutions) {
+    for (const Grid<Tile>& solution : solutions) {
         texts.add(textOf(solution) + "\n");
     }
     return texts;
@@ -52,11 +44,8 @@ Vector<std::string> solutionTexts(const std::string& folder, const std::string& 
 // From the file menu on: the files of a shipped folder, then the board as loaded.
 std::string loaded(const std::string& folder, const std::string& fileMenu, const std::string& file,
                    int fileAsks = 1) {
-    Vector<Tile> tiles = readTiles(std::string(VANDREL_PUZZLES_DIR) + "/" + folder + "/" + file);
-    std::string board;
-    for (const Tile& tile : tiles) {
-        board += lineOf(tile) + "\n";
-    }
+    std::string board =
+        textOf(readTiles(std::string(VANDREL_PUZZLES_DIR) + "/" + folder + "/" + file));
     std::string asks;
     for (int k = 0; k < fileAsks; k++) {
         asks += "Choose a number: ";
@@ -87,7 +76,7 @@ struct Scenario {
     bool endsManualPlay = false;
 };
 
-class GameFlowTest : public TempFolderTest {
+class GameFlowTest : public PuzzleFolderTest {
 protected:
     std::string run(const Scenario& scenario, std::string& err) {
         std::string dir = scenario.puzzles ? scenario.puzzles(folder) : puzzlesFolder();

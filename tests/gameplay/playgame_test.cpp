@@ -23,10 +23,10 @@ const int CELL = Puzzle::TILE_SIZE;
 
 // Manual play on a real board: a player thread waits in the constructor while the test posts
 // mouse and key events to the board's canvas, which Qt delivers on the GUI thread.
-class PlayGameTest : public TempFolderTest {
+class PlayGameTest : public PuzzleFolderTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        PuzzleFolderTest::SetUp();
         savedOut = std::cout.rdbuf(&output);
     }
 
@@ -36,7 +36,7 @@ protected:
             player.join();
         }
         std::cout.rdbuf(savedOut);
-        TempFolderTest::TearDown();
+        PuzzleFolderTest::TearDown();
     }
 
     void start(const std::string& file, const std::string& dir) {

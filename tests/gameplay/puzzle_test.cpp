@@ -8,7 +8,7 @@
 
 namespace {
 
-class PuzzleTest : public TempFolderTest {
+class PuzzleTest : public PuzzleFolderTest {
 protected:
     // The shipped easy puzzle's lines, without orientations.
     Vector<std::string> easyLines() {

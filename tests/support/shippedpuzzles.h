@@ -2,12 +2,14 @@
 
 // The puzzles the build ships, as the generator's manifest lists them with the number of
 // solutions its own search counted.
+#include "collections/grid.h"
 #include "collections/vector.h"
 #include "io/filelib.h"
 #include "system/error.h"
 #include "tile.h"
 #include "util/strlib.h"
 
+#include <sstream>
 #include <string>
 
 struct ShippedPuzzle {
@@ -40,4 +42,21 @@ inline Vector<Tile> readTiles(const std::string& path) {
         tiles.add(Tile(line));
     }
     return tiles;
+}
+
+// The tile's line form, as puzzle files hold it.
+inline std::string lineOf(const Tile& tile) {
+    std::ostringstream out;
+    out << tile;
+    return out.str();
+}
+
+// Each tile's line form and a newline, row by row: the board's text form.
+template <typename Tiles>
+std::string textOf(const Tiles& tiles) {
+    std::string text;
+    for (const Tile& tile : tiles) {
+        text += lineOf(tile) + "\n";
+    }
+    return text;
 }
