@@ -69,8 +69,8 @@ ToolResult runTool(const std::vector<std::string>& command) {
     return result;
 }
 
-bool waitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+bool waitFor(const std::function<bool()>& condition, int limitMs = WAIT_MS) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -98,6 +98,13 @@ std::vector<std::string> windowsTitled(const std::string& title) {
         }
     }
     return found;
+}
+
+// The raw pixels of one board cell on the screen.
+std::string screenPixels(int x, int y) {
+    std::string geometry = std::to_string(CELL) + "x" + std::to_string(CELL) + "+" +
+                           std::to_string(x) + "+" + std::to_string(y);
+    return runTool({"import", "-window", "root", "-crop", geometry, "rgb:-"}).out;
 }
 
 // The game as a child process, its standard output collected as it comes.
@@ -273,14 +280,24 @@ TEST_F(VandrelEndToEnd, ManualPlayWithTheMouse) {
     game.answer("y");
     ASSERT_TRUE(game.shows("Press any key on the keyboard to quit manual play mode.\n"));
 
-    // Drag the first tile onto the second's cell, then turn the last one.
+    // Turn the last tile: the listeners are installed just after the instructions are printed,
+    // so a click is repeated until the tile's pixels show that one arrived.
+    std::string lastCell = screenPixels(2 * CELL, 2 * CELL);
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; attempt++) {
+        xdotool({"mousemove", std::to_string(2 * CELL + 120), std::to_string(2 * CELL + 90),
+                 "click", "1"});
+        turned = waitFor([&] { return screenPixels(2 * CELL, 2 * CELL) != lastCell; }, 5000);
+    }
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(game.output().find("Solution:"), std::string::npos);
+
+    // Drag the first tile onto the second's cell.
     xdotool({"mousemove", "100", "100", "mousedown", "1"});
     for (int x = 130; x <= 300; x += 30) {
         xdotool({"mousemove", std::to_string(x), std::to_string(100 + (x - 100) / 10)});
     }
     xdotool({"mouseup", "1"});
-    xdotool(
-        {"mousemove", std::to_string(2 * CELL + 120), std::to_string(2 * CELL + 90), "click", "1"});
     ASSERT_TRUE(game.shows("Solution: \n" + textOf(solved) + "\n"));
 
     std::vector<std::string> dialogs;

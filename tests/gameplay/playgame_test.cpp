@@ -45,7 +45,8 @@ protected:
         imageDir = dir;
         canvas = puzzle->getWindow().getCanvas();
         player = std::thread([this] { PlayGame game(*puzzle, allMatch, done); });
-        ASSERT_TRUE(waitUntil([this] { return canvas->isAcceptingEvent("mouserelease"); }));
+        // The key listener is installed last.
+        ASSERT_TRUE(waitUntil([this] { return canvas->isAcceptingEvent("keypress"); }));
     }
 
     void startShipped(int index) {
