@@ -711,11 +711,15 @@ void GWindow::setMouseListener(std::function<void()> func) {
 void GWindow::setKeyListener(std::function<void(GEvent)> func) {
     ensureForwardTarget();
     _canvas->setKeyListener(func);
+    // Keys reach the canvas without a click on it first.
+    _canvas->requestFocus();
 }
 
 void GWindow::setKeyListener(std::function<void()> func) {
     ensureForwardTarget();
     _canvas->setKeyListener(func);
+    // Keys reach the canvas without a click on it first.
+    _canvas->requestFocus();
 }
 
 void GWindow::removeClickListener() {

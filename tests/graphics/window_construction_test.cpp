@@ -192,6 +192,9 @@ TEST(GWindowTest, MouseAndKeyListenersGoToTheCanvas) {
     window.setKeyListener(log.listener());
     QWidget* canvas = window.getCanvas()->getWidget();
     EXPECT_EQ(canvas->focusPolicy(), Qt::StrongFocus);
+    QWidget* focused = nullptr;
+    onGui([&] { focused = window.getWidget()->focusWidget(); });
+    EXPECT_EQ(focused, canvas);
 
     sendMouse(canvas, QEvent::MouseButtonPress, 12, 34, Qt::LeftButton, Qt::LeftButton);
     sendKey(canvas, QEvent::KeyPress, Qt::Key_K, "k");
