@@ -254,7 +254,7 @@ TEST_F(VandrelEndToEnd, AWholeGameFromTheShippedPuzzles) {
     EXPECT_EQ(readEntireFile(folder + "/solution-1.txt"), textOf(solutions[0]));
 }
 
-// A copy of the game beside a puzzle that is one drag and one click from solved.
+// A copy of the game beside a puzzle that is one click and one drag from solved.
 TEST_F(VandrelEndToEnd, ManualPlayWithTheMouse) {
     ShippedPuzzle shipped = shippedPuzzles()[0];
     Grid<Tile> solved = solutionsOf(shipped.path())[0];
@@ -302,13 +302,21 @@ TEST_F(VandrelEndToEnd, ManualPlayWithTheMouse) {
 
     std::vector<std::string> dialogs;
     ASSERT_TRUE(waitFor([&] { return !(dialogs = windowsTitled("Select an option")).empty(); }));
+    // Yes: keep playing; then a key pressed on the board ends manual play.
     xdotool({"windowfocus", "--sync", dialogs[0]});
-    xdotool({"key", "Return"});
+    xdotool({"key", "y"});
     ASSERT_TRUE(waitFor([] { return windowsTitled("Select an option").empty(); }));
 
     fs::create_directories(E2E_ARTIFACTS_DIR);
     std::string screenshot = std::string(E2E_ARTIFACTS_DIR) + "/manual-play-board.png";
     EXPECT_EQ(runTool({"import", "-window", "root", screenshot}).status, 0);
+
+    xdotool({"mousemove", "300", "300"});
+    std::string board = runTool({"xdotool", "getmouselocation", "--shell"}).out;
+    std::smatch window;
+    ASSERT_TRUE(std::regex_search(board, window, std::regex("WINDOW=([0-9]+)")));
+    xdotool({"windowfocus", "--sync", window[1]});
+    xdotool({"key", "q"});
 
     game.answer("");
     ASSERT_TRUE(game.shows(" solutions:\n"));
