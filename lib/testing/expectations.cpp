@@ -32,7 +32,7 @@ void expectNoError(const std::function<void()>& code, const std::string& codeTex
     try {
         code();
     } catch (const ErrorException& ex) {
-        doFail("EXPECT_NO_ERROR failed: " + codeText + " raised an error.\n" + EXPECT_VALUE_INDENT +
+        doFail("EXPECT_NO_ERROR failed: " + codeText + " raised an error.\n" + CHECK_DETAIL_INDENT +
                    "Error: " + ex.getMessage(),
                line);
     }

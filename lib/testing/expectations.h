@@ -26,8 +26,8 @@ bool _areEqual(const A& first, const B& second) {
 
 namespace tolvanelib {
 
-// Each value's line in an EXPECT_EQUAL message starts under the first operand.
-const char* const EXPECT_VALUE_INDENT = "                ";
+// Indent of the lines under a failed check's first line.
+const char* const CHECK_DETAIL_INDENT = "                ";
 const unsigned long EXPECT_VALUE_LIMIT = 300;
 
 template <typename A, typename B>
@@ -35,9 +35,9 @@ void expectEqual(const A& first, const B& second, const char* firstText, const c
                  unsigned long line) {
     std::ostringstream message;
     message << "EXPECT_EQUAL failed: " << firstText << " != " << secondText << "\n"
-            << EXPECT_VALUE_INDENT << firstText << " = "
+            << CHECK_DETAIL_INDENT << firstText << " = "
             << abbreviate(debugFriendlyString(first), EXPECT_VALUE_LIMIT) << "\n"
-            << EXPECT_VALUE_INDENT << secondText << " = "
+            << CHECK_DETAIL_INDENT << secondText << " = "
             << abbreviate(debugFriendlyString(second), EXPECT_VALUE_LIMIT);
     doExpect(_areEqual(first, second), message.str(), line);
 }
