@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::string SEPARATORS = "/\\";
+// Constant-initialised: getTail files tests while static objects are still being built.
+const char* const SEPARATORS = "/\\";
 const std::string DEFAULT_FILE_REPROMPT = "Unable to open that file.  Try again.";
 const size_t READ_CHUNK_SIZE = 64 * 1024;
 
