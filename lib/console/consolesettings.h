@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "collections/vector.h"
@@ -12,6 +13,9 @@ struct ConsoleSetting {
     std::string key; // lower case
     std::string value;
 };
+
+// The file as written holds four short lines; anything much larger is not ours.
+const size_t SETTINGS_FILE_SIZE_LIMIT = 64 * 1024;
 
 std::string getConsoleSettingsPath();
 
