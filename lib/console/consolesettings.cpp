@@ -40,7 +40,11 @@ std::string formatConsoleSettings(const std::string& background, const std::stri
            background + "\nforeground=" + foreground + "\nfont=" + font + "\n";
 }
 
+// An empty colour means "never set" to the setters: it names no colour here.
 bool isValidSettingsColor(const std::string& value) {
+    if (value.empty()) {
+        return false;
+    }
     try {
         GColor::convertColorToRGB(value);
         return true;

@@ -19,8 +19,9 @@ const size_t SETTINGS_FILE_SIZE_LIMIT = 64 * 1024;
 
 std::string getConsoleSettingsPath();
 
-// Every line with a key and a non-empty value, in file order. Comments and
-// blank lines are skipped; the key ignores case; the value ends at the next "=".
+// Every line with a key, an "=" and something after it, in file order. Comments
+// and blank lines are skipped; the key ignores case; the value ends at the next
+// "=", so it is empty in "key==value".
 Vector<ConsoleSetting> parseConsoleSettings(const std::string& text);
 
 std::string formatConsoleSettings(const std::string& background, const std::string& foreground,

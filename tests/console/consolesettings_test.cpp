@@ -121,6 +121,7 @@ TEST(ConsoleSettingsFormat, LinesAreReadLeniently) {
         {"font =Serif-14\nfont= Serif-14\n", "[font |Serif-14][font| Serif-14]"},
         {"background=red=blue\n", "[background|red]"},
         {"background=\nforeground\n=red\n", "[|red]"},
+        {"foreground==red\n", "[foreground|]"},
         {"  foreground=red  \nforeground=blue", "[foreground|red][foreground|blue]"},
     };
     for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(ConsoleSettingsFormat, BadColoursAndFontsAreNotApplied) {
     for (std::string color : {"red", "#336699", "#80336699"}) {
         EXPECT_TRUE(tolvanelib::isValidSettingsColor(color)) << color;
     }
-    for (std::string color : {"#zzzzzz", "#", "#12345z", "notacolor"}) {
+    for (std::string color : {"", "#zzzzzz", "#", "#12345z", "notacolor"}) {
         EXPECT_FALSE(tolvanelib::isValidSettingsColor(color)) << color;
     }
     for (std::string font : {"Monospace-12", "Serif-bold-14", "Courier New"}) {
