@@ -1,6 +1,7 @@
 #include "gameflow.h"
 
 #include "playgame.h"
+#include "puzzlefile.h"
 #include "solver.h"
 
 #include "console/console.h"
@@ -15,12 +16,9 @@
 #include <cctype>
 #include <iostream>
 #include <memory>
-#include <set>
-#include <sstream>
 
 namespace {
 
-const int BOARD_SIDE = 3;
 const char* const NOT_A_NUMBER = "Please enter a number.";
 
 void focusConsole() {
@@ -37,29 +35,6 @@ int chooseNumber(const std::string& prompt, int choices) {
             return choice;
         }
     }
-}
-
-// Four labels and the orientation.
-bool hasFourLabels(const Tile& tile) {
-    std::ostringstream line;
-    line << tile;
-    return stringSplit(line.str(), " ").size() == 5;
-}
-
-// The solver and the board work on nine distinct tiles, each with four labels and an
-// orientation of 0 to 3; anything else would fail or be drawn wrongly.
-bool isPlayable(Grid<Tile>& grid) {
-    if (grid.numRows() != BOARD_SIDE || grid.numCols() != BOARD_SIDE) {
-        return false;
-    }
-    std::set<std::string> labels;
-    for (const Tile& tile : grid) {
-        if (!hasFourLabels(tile) || tile.getOrientation() < 0 || tile.getOrientation() > 3 ||
-            !labels.insert(tile.sidesStr()).second) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool beginsWithLetter(const std::string& answer, char lowerCaseLetter) {
@@ -129,7 +104,8 @@ bool loadPuzzle(Puzzle& puzzle, const std::string& puzzlesDir) {
         }
     }
     int file = chooseNumber("Choose a number:", files.size());
-    if (!puzzle.populate(files[file - 1], dir) || !isPlayable(puzzle.getGrid())) {
+    // Checked whole before anything is built: the board is made only from a puzzle it can show.
+    if (!isPlayablePuzzleFile(dir, files[file - 1]) || !puzzle.populate(files[file - 1], dir)) {
         return false;
     }
 

@@ -15,8 +15,8 @@ std::string puzzlesFolder();
 // cannot be loaded.
 void init(const std::string& puzzlesDir = puzzlesFolder());
 
-// The folder and file menus and the loading of the chosen puzzle. False when the file cannot
-// be opened or is not a 3 by 3 board of nine distinct tiles.
+// The folder and file menus and the loading of the chosen puzzle. False when the file is not
+// a puzzle the game plays (isPlayablePuzzleFile); nothing is loaded then.
 bool loadPuzzle(Puzzle& puzzle, const std::string& puzzlesDir = puzzlesFolder());
 
 // Asks whether to play by hand and runs manual play, or sets done at once.

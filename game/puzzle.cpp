@@ -1,5 +1,6 @@
 #include "puzzle.h"
 
+#include "puzzlefile.h"
 #include "screenframe.h"
 
 #include "graphics/gimage.h"
@@ -20,16 +21,6 @@ int boardSide(int tileCount) {
         side++;
     }
     return side;
-}
-
-// Only newline-ended lines count: a last line without one is not a tile.
-Vector<Tile> readTileLines(std::istream& input) {
-    Vector<Tile> tiles;
-    std::string line;
-    while (std::getline(input, line) && !input.eof()) {
-        tiles.add(Tile(line));
-    }
-    return tiles;
 }
 
 } // namespace
@@ -54,12 +45,14 @@ void Puzzle::releaseImage(GImage* image) {
 }
 
 bool Puzzle::populate(std::string fileName, std::string dirPath) {
-    std::ifstream input;
-    if (!openFile(input, dirPath + "/" + fileName)) {
+    std::string text;
+    if (!readEntireFile(expandPathname(dirPath + "/" + fileName), text)) {
         return false;
     }
-    Vector<Tile> tiles = readTileLines(input);
-    input.close();
+    Vector<Tile> tiles;
+    for (const std::string& line : puzzleFileLines(text)) {
+        tiles.add(Tile(line));
+    }
     int side = boardSide(tiles.size());
     grid.resize(side, side);
     window.setCanvasSize(TILE_SIZE * side, TILE_SIZE * side);

@@ -34,8 +34,8 @@ public:
     Puzzle(const Puzzle&) = delete;
     Puzzle& operator=(const Puzzle&) = delete;
 
-    // Reads dirPath/fileName, one tile per newline-ended line, into the largest square board
-    // the lines fill; false when the file cannot be opened.
+    // Reads dirPath/fileName, one tile per line (puzzleFileLines), into the largest square board
+    // the lines fill; false when it is not a regular file that can be opened.
     bool populate(std::string fileName, std::string dirPath);
     void loadImages(std::string dirPath);
     void drawTiles();

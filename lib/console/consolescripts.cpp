@@ -1,6 +1,6 @@
 #include "console/consolescripts.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "console/consolewindow.h"
 #include "graphics/gdiffgui.h"
@@ -98,10 +98,12 @@ void GConsoleWindow::loadInputScript(const std::string& filename) {
     if (_shutdown || filename.empty() || !fileExists(filename)) {
         return;
     }
-    std::ifstream input;
-    if (!openFile(input, filename)) {
+    // Read whole first: a directory, a named pipe or a device is refused, never waited on.
+    std::string text;
+    if (!readEntireFile(filename, text)) {
         return;
     }
+    std::istringstream input(text);
     Vector<std::string> lines;
     readEntireFile(input, lines);
     QWriteLocker locker(&_queueLock);

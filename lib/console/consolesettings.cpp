@@ -40,7 +40,11 @@ std::string formatConsoleSettings(const std::string& background, const std::stri
            background + "\nforeground=" + foreground + "\nfont=" + font + "\n";
 }
 
+// An empty colour means "never set" to the setters: it names no colour here.
 bool isValidSettingsColor(const std::string& value) {
+    if (value.empty()) {
+        return false;
+    }
     try {
         GColor::convertColorToRGB(value);
         return true;
@@ -66,10 +70,13 @@ bool isValidSettingsFont(const std::string& value) {
 
 } // namespace tolvanelib
 
+// Anyone may put something of this name into a shared temporary folder: only a small regular
+// file is read, so that a directory, a pipe or a huge file never stops a program from starting.
 void GConsoleWindow::loadConfiguration() {
     std::string text;
     std::string path = tolvanelib::getConsoleSettingsPath();
-    if (!fileExists(path) || !readEntireFile(path, text)) {
+    if (!fileExists(path) ||
+        !tolvanelib::readEntireFileUpTo(path, text, tolvanelib::SETTINGS_FILE_SIZE_LIMIT)) {
         return;
     }
     for (const tolvanelib::ConsoleSetting& setting : tolvanelib::parseConsoleSettings(text)) {

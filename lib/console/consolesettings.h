@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "collections/vector.h"
@@ -13,10 +14,14 @@ struct ConsoleSetting {
     std::string value;
 };
 
+// The file as written holds four short lines; anything much larger is not ours.
+const size_t SETTINGS_FILE_SIZE_LIMIT = 64 * 1024;
+
 std::string getConsoleSettingsPath();
 
-// Every line with a key and a non-empty value, in file order. Comments and
-// blank lines are skipped; the key ignores case; the value ends at the next "=".
+// Every line with a key, an "=" and something after it, in file order. Comments
+// and blank lines are skipped; the key ignores case; the value ends at the next
+// "=", so it is empty in "key==value".
 Vector<ConsoleSetting> parseConsoleSettings(const std::string& text);
 
 std::string formatConsoleSettings(const std::string& background, const std::string& foreground,

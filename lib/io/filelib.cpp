@@ -5,6 +5,7 @@
 #include "system/error.h"
 #include "util/strlib.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -76,23 +77,6 @@ bool matchFrom(const std::string& name, size_t s, const std::string& pattern, si
         }
     }
     return s == name.length();
-}
-
-// What is left to read in a seekable stream; 0 when the stream cannot tell.
-// Works on the buffer so that the stream's state flags stay untouched.
-size_t remainingSize(std::istream& input) {
-    std::streambuf* buffer = input.rdbuf();
-    if (buffer == nullptr) {
-        return 0;
-    }
-    const std::streampos failed(-1);
-    std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
-    if (here == failed) {
-        return 0;
-    }
-    std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
-    buffer->pubseekpos(here, std::ios::in);
-    return end == failed || end < here ? 0 : static_cast<size_t>(end - here);
 }
 
 template <typename Stream>
@@ -371,14 +355,9 @@ std::string promptUserForFile(const std::string& prompt, const std::string& repr
     });
 }
 
+// Only a regular file is read: a directory, a pipe or a device fails like a missing file.
 bool readEntireFile(const std::string& filename, std::string& out) {
-    std::ifstream input(filename.c_str());
-    if (input.fail()) {
-        return false;
-    }
-    readEntireStream(input, out);
-    input.close();
-    return true;
+    return platform::filelib_readRegularFile(filename, out, std::numeric_limits<size_t>::max());
 }
 
 std::string readEntireFile(const std::string& filename) {
@@ -398,11 +377,10 @@ void readEntireFile(std::istream& input, Vector<std::string>& lines) {
 }
 
 void readEntireStream(std::istream& input, std::string& out) {
-    // Unformatted reads of whole blocks take the same characters as reading one at
-    // a time. One block of the known size avoids growing the text again and again.
-    std::string text(remainingSize(input), '\0');
-    input.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(input.gcount()));
+    // Unformatted reads of whole blocks take the same characters as reading one at a time.
+    // The size is never taken from a seek to the end, which a directory or a device answers
+    // with nonsense.
+    std::string text;
     std::vector<char> buffer(READ_CHUNK_SIZE);
     while (input) {
         input.read(buffer.data(), READ_CHUNK_SIZE);
@@ -430,6 +408,14 @@ bool writeEntireFile(const std::string& filename, const std::string& text, bool 
 bool writeEntireFileAtomically(const std::string& filename, const std::string& text) {
     return platform::filelib_writeFileAtomically(filename, text);
 }
+
+namespace tolvanelib {
+
+bool readEntireFileUpTo(const std::string& filename, std::string& out, size_t maxSize) {
+    return platform::filelib_readRegularFile(filename, out, maxSize);
+}
+
+} // namespace tolvanelib
 
 void rewindStream(std::istream& input) {
     input.clear();

@@ -75,3 +75,11 @@ bool writeEntireFile(const std::string& filename, const std::string& text, bool 
 // never see half a file, and a symbolic link there is replaced, not followed.
 bool writeEntireFileAtomically(const std::string& filename, const std::string& text);
 void rewindStream(std::istream& input);
+
+namespace tolvanelib {
+
+// readEntireFile for files that must stay small: false also when the file holds more than
+// maxSize bytes.
+bool readEntireFileUpTo(const std::string& filename, std::string& out, size_t maxSize);
+
+} // namespace tolvanelib

@@ -74,6 +74,25 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Appends what is left to read, up to one byte beyond maxSize so that the caller sees the
+// excess; false when a read fails.
+bool readAll(int fd, std::string& text, size_t maxSize) {
+    const size_t chunk = 64 * 1024;
+    std::vector<char> buffer(chunk);
+    while (text.size() <= maxSize) {
+        size_t room = maxSize - text.size();
+        ssize_t count = read(fd, buffer.data(), room < chunk ? room + 1 : chunk);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0 && errno != EINTR) {
+            return false;
+        }
+        text.append(buffer.data(), count > 0 ? static_cast<size_t>(count) : 0);
+    }
+    return true;
+}
+
 std::string homeDirectory(const std::string& user) {
     if (user.empty()) {
         const char* home = std::getenv("HOME");
@@ -183,6 +202,29 @@ bool filelib_isFile(const std::string& path) {
 bool filelib_isSymbolicLink(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool filelib_readRegularFile(const std::string& path, std::string& text, size_t maxSize) {
+    // Non-blocking, so that opening a named pipe or a device returns at once; fstat then
+    // tells what was opened.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                   static_cast<unsigned long long>(info.st_size) <= maxSize;
+    std::string contents;
+    if (regular) {
+        contents.reserve(static_cast<size_t>(info.st_size));
+    }
+    // The file may have grown since fstat.
+    bool read = regular && readAll(fd, contents, maxSize) && contents.size() <= maxSize;
+    close(fd);
+    if (read) {
+        text = std::move(contents);
+    }
+    return read;
 }
 
 void filelib_listDirectory(const std::string& path, Vector<std::string>& list) {

@@ -2,6 +2,7 @@
 
 #include "collections/vector.h"
 
+#include <cstddef>
 #include <string>
 
 // The only code that calls the operating system's file services (POSIX).
@@ -20,6 +21,9 @@ std::string filelib_getTempDirectory();
 bool filelib_isDirectory(const std::string& path);
 bool filelib_isFile(const std::string& path);
 bool filelib_isSymbolicLink(const std::string& path);
+// Reads a regular file whole; false for anything else, without blocking on a pipe or a
+// device, and for a file of more than maxSize bytes.
+bool filelib_readRegularFile(const std::string& path, std::string& text, size_t maxSize);
 // Fills the list with the entry names except "." and "..", sorted by bytes.
 void filelib_listDirectory(const std::string& path, Vector<std::string>& list);
 void filelib_renameFile(const std::string& oldname, const std::string& newname);

@@ -1,8 +1,10 @@
 // Numbered input scripts, the script dialog and the comparison of output.
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
 #include <set>
+#include <sys/stat.h>
 
 #include "console/consolescripts.h"
 #include "consoletoolstesting.h"
@@ -148,6 +150,11 @@ TEST_F(ConsoleScriptsTest, ANewScriptReplacesThePendingLinesOfTheLastOne) {
     EXPECT_EQ(line, "a");
     console()->loadInputScript(two);
     console()->loadInputScript(folder.path + "/missing.txt");
+    // Neither read nor waited on: the pending lines stay.
+    std::string pipe = folder.path + "/pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    console()->loadInputScript(pipe);
+    console()->loadInputScript(folder.path);
     std::getline(std::cin, line);
     EXPECT_EQ(line, "x");
     EXPECT_FALSE(console()->hasInputScript());
@@ -203,6 +210,25 @@ TEST_F(ConsoleScriptsTest, AMissingExpectedFileIsShownAsSuch) {
     EXPECT_NE(left.find("Expected Output:\n"), std::string::npos) << left;
     EXPECT_TRUE(endsWith(left, "  File not found: \n")) << left;
     hide(window);
+}
+
+TEST_F(ConsoleScriptsTest, AnExpectedFileThatIsNotARegularFileIsReported) {
+    std::string pipe = folder.path + "/expected.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::set<QWidget*> before = comparisonWindows();
+    std::string message;
+    {
+        DialogAnswers answers({[&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            message = box->text().toStdString();
+            box->accept();
+        }});
+        console()->compareOutput(pipe);
+        EXPECT_EQ(answers.shown(), 1);
+    }
+    EXPECT_EQ(message, "input file not found or cannot be opened: " + pipe);
+    EXPECT_EQ(comparisonWindows(), before);
 }
 
 // A stand-in for the program's main thread, ended by the test.

@@ -4,6 +4,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
 #include <sys/stat.h>
 
 #include "console/consolesettings.h"
@@ -120,6 +121,7 @@ TEST(ConsoleSettingsFormat, LinesAreReadLeniently) {
         {"font =Serif-14\nfont= Serif-14\n", "[font |Serif-14][font| Serif-14]"},
         {"background=red=blue\n", "[background|red]"},
         {"background=\nforeground\n=red\n", "[|red]"},
+        {"foreground==red\n", "[foreground|]"},
         {"  foreground=red  \nforeground=blue", "[foreground|red][foreground|blue]"},
     };
     for (const Case& c : cases) {
@@ -131,7 +133,7 @@ TEST(ConsoleSettingsFormat, BadColoursAndFontsAreNotApplied) {
     for (std::string color : {"red", "#336699", "#80336699"}) {
         EXPECT_TRUE(tolvanelib::isValidSettingsColor(color)) << color;
     }
-    for (std::string color : {"#zzzzzz", "#", "#12345z", "notacolor"}) {
+    for (std::string color : {"", "#zzzzzz", "#", "#12345z", "notacolor"}) {
         EXPECT_FALSE(tolvanelib::isValidSettingsColor(color)) << color;
     }
     for (std::string font : {"Monospace-12", "Serif-bold-14", "Courier New"}) {
@@ -178,6 +180,65 @@ TEST_F(ConsoleSettingsTest, ABadFileLeavesTheConsoleAsItWas) {
     EXPECT_EQ(console()->getBackground(), background);
     EXPECT_EQ(console()->getOutputColor(), "#445566")
         << "good lines still apply, the last one wins";
+}
+
+// Anyone may put these under the settings file's name in a shared temporary folder: loading
+// ignores them without waiting, saving replaces the entry and never writes through it.
+TEST_F(ConsoleSettingsTest, ASettingsEntryThatIsNotARegularFileIsIgnoredAndReplaced) {
+    namespace fs = std::filesystem;
+    TempFolder elsewhere;
+    std::string path = tolvanelib::getConsoleSettingsPath();
+    fs::path folder = fs::path(elsewhere.path) / "folder";
+    fs::path pipe = fs::path(elsewhere.path) / "pipe";
+    fs::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string target = elsewhere.write("target.txt", "background=#010203\n");
+    const std::string setting = "background=#010203\n";
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [&] { fs::create_directory(path); }, false},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        {"link to a folder", [&] { fs::create_symlink(folder, path); }, false},
+        {"link to a pipe", [&] { fs::create_symlink(pipe, path); }, false},
+        {"link to a file", [&] { fs::create_symlink(target, path); }, true},
+        {"huge file",
+         [&] {
+             writeEntireFile(path,
+                             setting + std::string(tolvanelib::SETTINGS_FILE_SIZE_LIMIT, '#'));
+         },
+         false},
+    };
+    auto entries = [] {
+        Vector<std::string> names = listDirectory(getTempDirectory());
+        return std::vector<std::string>(names.begin(), names.end());
+    };
+    std::vector<std::string> before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        c.make();
+        console()->setBackground("#ffffff");
+        std::string plain = console()->getBackground();
+        console()->loadConfiguration();
+        EXPECT_EQ(console()->getBackground(), c.loads ? "#010203" : plain);
+
+        console()->saveConfiguration(false);
+        if (fs::is_directory(fs::symlink_status(path))) {
+            EXPECT_TRUE(fs::is_empty(path)) << "nothing written into the folder";
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+            EXPECT_TRUE(startsWith(settingsText(), "# Tolvane C++ library configuration file\n"));
+        }
+        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_EQ(readEntireFile(target), setting);
+        fs::remove_all(path);
+        EXPECT_EQ(entries(), before) << "no temporary file is left";
+    }
 }
 
 TEST_F(ConsoleSettingsTest, FontDialogAsksBeforeSaving) {

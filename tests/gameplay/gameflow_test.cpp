@@ -6,10 +6,12 @@
 
 #include <QKeyEvent>
 
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -208,31 +210,138 @@ TEST_F(GameFlowTest, PlaysThroughTheScenarios) {
     EXPECT_EQ(readEntireFile(folder + "/first.txt"), easy[0].substr(0, easy[0].size() - 1));
 }
 
-// Each of these loads, but is not a 3 by 3 board of nine distinct tiles with four labels and
-// an orientation of 0 to 3.
-TEST_F(GameFlowTest, RefusesPuzzlesThatAreNotNineDistinctTiles) {
-    Vector<std::string> lines =
-        stringSplit(readEntireFile(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-1.txt"), "\n");
+// A puzzle folder with one bad entry per case, each a file name and what to make under it.
+struct BadPuzzle {
+    std::string file;
+    std::function<void(const fs::path& dir)> make;
+};
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+BadPuzzle text(const std::string& file, const std::string& content) {
+    return {file, [file, content](const fs::path& dir) { writeBytes(dir / file, content); }};
+}
+
+// Eight good lines and a ninth whose image file the maker puts in place.
+BadPuzzle image(const std::string& file, const std::string& eight, const std::string& ninth,
+                std::function<void(const fs::path& png)> makePng) {
+    return {file, [=](const fs::path& dir) {
+                writeBytes(dir / file, eight + ninth + "\n");
+                if (makePng) {
+                    makePng(dir / (Tile(ninth).sidesStr() + ".png"));
+                }
+            }};
+}
+
+std::string prefixOf(const fs::path& path, size_t bytes) {
+    return readEntireFile(path.string()).substr(0, bytes);
+}
+
+// Every file the game must refuse with "Could not load puzzle." before it builds anything, and
+// end cleanly: bad text, bad or missing tile images, a label that names a file elsewhere, and
+// entries that are not regular files.
+TEST_F(GameFlowTest, RefusesEveryMalformedPuzzleFile) {
+    std::string good = readEntireFile(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-1.txt");
+    Vector<std::string> lines = stringSplit(good, "\n");
+    ASSERT_EQ(lines.size(), 9);
     std::string eight;
     for (int k = 0; k < 8; k++) {
         eight += lines[k] + "\n";
     }
-    std::string dir = puzzleFolder("1-easy", {{"1-eight.txt", eight},
-                                              {"2-twice.txt", eight + lines[0] + "\n"},
-                                              {"3-turned.txt", eight + lines[8] + " 4\n"},
-                                              {"4-three.txt", eight + "A a E\n"}});
-    fs::copy_file(fs::path(dir) / (Tile(lines[0]).sidesStr() + ".png"), fs::path(dir) / "AaE.png");
-    const std::string files = "1. 1-eight.txt\n2. 2-twice.txt\n3. 3-turned.txt\n4. 4-three.txt\n";
-    for (int choice = 1; choice <= 4; choice++) {
-        SCOPED_TRACE(choice);
+    std::string ninth = lines[8];
+    std::string manyLines;
+    for (int k = 0; k < 10000; k++) {
+        manyLines += lines[k % 9] + "\n";
+    }
+    fs::path some = fs::path(VANDREL_PUZZLES_DIR) / "1-easy" / (Tile(lines[0]).sidesStr() + ".png");
+    const std::vector<BadPuzzle> cases = {
+        text("a-empty.txt", ""),
+        text("b-eight-lines.txt", eight),
+        text("c-ten-lines.txt", good + lines[0] + "\n"),
+        text("d-ten-thousand-lines.txt", manyLines),
+        text("e-empty-line.txt", eight + "\n" + ninth + "\n"),
+        text("f-blank-line-at-end.txt", good + "\n"),
+        text("g-double-blank.txt", eight + stringReplace(ninth, " ", "  ", 1) + "\n"),
+        text("h-leading-blank.txt", eight + " " + ninth + "\n"),
+        text("i-two-trailing-blanks.txt", eight + ninth + "  \n"),
+        text("j-tabs.txt", eight + stringReplace(ninth, " ", "\t") + "\n"),
+        text("k-letter-orientation.txt", eight + ninth + " c\n"),
+        text("l-huge-orientation.txt", eight + ninth + " 99999999999999999999\n"),
+        text("m-orientation-4.txt", eight + ninth + " 4\n"),
+        text("n-negative-orientation.txt", eight + ninth + " -1\n"),
+        text("o-three-labels.txt", eight + "A a E\n"),
+        text("p-six-labels.txt", eight + ninth + " x y\n"),
+        text("q-tile-twice.txt", eight + lines[0] + "\n"),
+        text("r-binary.txt", eight + "\x01\x02 \xff\xfe \x7f a\n"),
+        text("s-nul.txt", eight + std::string("Q q\0 R r\n", 9)),
+        text("t-invalid-utf8.txt", eight + "Q \xc3\x28 R r\n"),
+        text("u-megabyte-line.txt", eight + ninth + std::string(1 << 20, 'x') + "\n"),
+        image("v-outside-label.txt", eight, "../h a B b",
+              [&](const fs::path&) { fs::copy_file(some, fs::path(folder) / "haBb.png"); }),
+        image("w-missing-image.txt", eight, "Q q R r", nullptr),
+        image("x-truncated-image.txt", eight, "M m N n",
+              [&](const fs::path& png) { writeBytes(png, prefixOf(some, 2000)); }),
+        image("y-corrupt-image.txt", eight, "P p S s",
+              [&](const fs::path& png) {
+                  std::string bytes = readEntireFile(some.string());
+                  bytes.replace(100, 200, std::string(200, '\x55'));
+                  writeBytes(png, bytes);
+              }),
+        image("z1-not-an-image.txt", eight, "T t U u",
+              [](const fs::path& png) { writeBytes(png, "not an image\n"); }),
+        image("z2-image-too-large.txt", eight, "W w X x",
+              [](const fs::path& png) {
+                  QImage wide(3000, 4, QImage::Format_RGB32);
+                  wide.fill(Qt::red);
+                  ASSERT_TRUE(wide.save(QString::fromStdString(png.string())));
+              }),
+        image("z3-image-is-a-folder.txt", eight, "D d E e",
+              [](const fs::path& png) { fs::create_directory(png); }),
+        image("z4-image-is-a-pipe.txt", eight, "F f G g",
+              [](const fs::path& png) { ASSERT_EQ(mkfifo(png.c_str(), 0600), 0); }),
+        {"z5-folder.txt", [](const fs::path& dir) { fs::create_directory(dir / "z5-folder.txt"); }},
+        {"z6-pipe.txt",
+         [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "z6-pipe.txt").c_str(), 0600), 0); }},
+    };
+    fs::path dir = puzzleFolder("1-easy", {});
+    std::string fileMenu;
+    for (size_t k = 0; k < cases.size(); k++) {
+        cases[k].make(dir);
+        fileMenu += std::to_string(k + 1) + ". " + cases[k].file + "\n";
+    }
+    for (size_t k = 0; k < cases.size(); k++) {
+        SCOPED_TRACE(cases[k].file);
         Scenario scenario{"refused",
                           [](const std::string& root) { return root; },
-                          {"1", std::to_string(choice)},
+                          {"1", std::to_string(k + 1)},
                           nullptr,
                           ""};
         std::string err;
-        EXPECT_EQ(run(scenario, err), "1. 1-easy\nChoose a number: \n" + FILE_HEADING + files +
+        EXPECT_EQ(run(scenario, err), "1. 1-easy\nChoose a number: \n" + FILE_HEADING + fileMenu +
                                           "Choose a number: " + NOT_LOADED);
+        EXPECT_EQ(err, "");
+    }
+}
+
+// Windows line ends and a last line without a newline read as the same board.
+TEST_F(GameFlowTest, PlaysPuzzlesWithWindowsLineEndsOrNoLastNewline) {
+    std::string good = readEntireFile(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-1.txt");
+    std::string board = textOf(readTiles(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-1.txt"));
+    std::string dir = puzzleFolder("1-easy", {{"a-windows.txt", stringReplace(good, "\n", "\r\n")},
+                                              {"b-unended.txt", good.substr(0, good.size() - 1)}});
+    for (std::string choice : {"1", "2"}) {
+        SCOPED_TRACE(choice);
+        Scenario scenario{"loaded",
+                          [](const std::string& root) { return root; },
+                          {"1", choice, "n", "", "n", "n"},
+                          nullptr,
+                          ""};
+        std::string err;
+        std::string out = run(scenario, err);
+        EXPECT_NE(out.find("Beginning tiles: \n" + board + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(endsWith(out, FAREWELL)) << out;
         EXPECT_EQ(err, "");
     }
 }

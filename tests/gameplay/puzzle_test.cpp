@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(PuzzleTest, ReadsTheLargestSquareOfNewlineEndedLines) {
+TEST_F(PuzzleTest, ReadsTheLargestSquareOfLines) {
     Vector<std::string> lines = easyLines();
     lines.add(stringSplit(readEntireFile(std::string(VANDREL_PUZZLES_DIR) + "/1-easy/easy-2.txt"),
                           "\n")[0]);
@@ -40,7 +40,8 @@ TEST_F(PuzzleTest, ReadsTheLargestSquareOfNewlineEndedLines) {
         {"nine.txt", joined(lines, 9, "\n"), 3},
         {"ten.txt", joined(lines, 10, "\n"), 3},
         {"eight.txt", joined(lines, 8, "\n"), 2},
-        {"unended.txt", joined(lines, 8, "\n") + lines[8], 2},
+        {"unended.txt", joined(lines, 8, "\n") + lines[8], 3},
+        {"windows.txt", joined(lines, 8, "\r\n"), 2},
     };
     std::map<std::string, std::string> files;
     for (const Case& c : cases) {

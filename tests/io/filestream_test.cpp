@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -184,6 +186,40 @@ TEST_F(FileStreams, ReadEntireFile) {
     write("home/f", "x");
     EXPECT_EQ(messageOf([] { readEntireFile("~/f"); }),
               "input file not found or cannot be opened: ~/f");
+}
+
+// A directory, a named pipe without a writer and a device fail at once, as a missing file does,
+// also behind a symbolic link; the stream form reads nothing from a directory.
+TEST_F(FileStreams, ReadEntireFileRefusesWhatIsNotARegularFile) {
+    std::string folder = root + "/folder";
+    std::string pipe = root + "/pipe";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(folder.c_str(), (root + "/to-folder").c_str()), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), (root + "/to-pipe").c_str()), 0);
+    for (const std::string& path :
+         {folder, pipe, root + "/to-folder", root + "/to-pipe", std::string("/dev/null")}) {
+        std::string text = "unchanged";
+        EXPECT_FALSE(readEntireFile(path, text)) << path;
+        EXPECT_EQ(text, "unchanged");
+        EXPECT_EQ(messageOf([&] { readEntireFile(path); }),
+                  "input file not found or cannot be opened: " + path);
+    }
+    std::ifstream directory(folder);
+    EXPECT_EQ(readEntireStream(directory), "");
+}
+
+TEST_F(FileStreams, ReadEntireFileUpToALimit) {
+    std::string path = write("four", "1234");
+    struct Case {
+        size_t limit;
+        bool read;
+    };
+    for (const Case& c : {Case{4, true}, Case{100, true}, Case{3, false}, Case{0, false}}) {
+        std::string text = "unchanged";
+        EXPECT_EQ(tolvanelib::readEntireFileUpTo(path, text, c.limit), c.read) << c.limit;
+        EXPECT_EQ(text, c.read ? "1234" : "unchanged");
+    }
 }
 
 TEST_F(FileStreams, ReadEntireFileAsLines) {
