@@ -785,14 +785,18 @@ void _Internal_QContainer::removeFromRegion(QWidget* widget, GContainer::Region 
         return;
     }
     QBoxLayout* box = boxForRegion(region);
-    if (!GLayout::contains(box, widget)) {
-        return;
+    bool held = GLayout::contains(box, widget);
+    if (held) {
+        widget->hide();
+        box->removeWidget(widget);
+        box->update();
     }
-    widget->hide();
-    box->removeWidget(widget);
-    box->update();
+    // A child that GContainer detached has left the box already; an emptied
+    // side region must still lose its margin.
     fixMargin(box, isSide(region));
-    GLayout::forceUpdate(this);
+    if (held) {
+        GLayout::forceUpdate(this);
+    }
 }
 
 // Hides and takes out the widget at widgetIndex, counting widgets only.
