@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QSizePolicy>
+#include <algorithm>
 
 #include "graphics/glayout.h"
 #include "graphics/gthread.h"
@@ -642,6 +643,25 @@ QSize _Internal_QContainer::getPreferredSize() const {
                  center.height() + north.height() + south.height());
 }
 
+// A border container at this size gives its center at least `center` and
+// every side region its size hint. Other layouts have no center.
+QSize _Internal_QContainer::getSizeAroundCenter(const QSize& center) const {
+    if (!isBorder()) {
+        return QSize(0, 0);
+    }
+    QSize north = _northLayout->sizeHint();
+    QSize south = _southLayout->sizeHint();
+    QSize west = _westLayout->sizeHint();
+    QSize east = _eastLayout->sizeHint();
+    int width =
+        std::max({west.width() + center.width() + east.width(), north.width(), south.width()});
+    int height =
+        north.height() + std::max({center.height(), west.height(), east.height()}) + south.height();
+    QMargins padding = contentsMargins();
+    return QSize(width + padding.left() + padding.right(),
+                 height + padding.top() + padding.bottom());
+}
+
 void _Internal_QContainer::add(QWidget* widget) {
     switch (_layoutType) {
     case GContainer::LAYOUT_NONE:
@@ -785,14 +805,18 @@ void _Internal_QContainer::removeFromRegion(QWidget* widget, GContainer::Region 
         return;
     }
     QBoxLayout* box = boxForRegion(region);
-    if (!GLayout::contains(box, widget)) {
-        return;
+    bool held = GLayout::contains(box, widget);
+    if (held) {
+        widget->hide();
+        box->removeWidget(widget);
+        box->update();
     }
-    widget->hide();
-    box->removeWidget(widget);
-    box->update();
+    // A child that GContainer detached has left the box already; an emptied
+    // side region must still lose its margin.
     fixMargin(box, isSide(region));
-    GLayout::forceUpdate(this);
+    if (held) {
+        GLayout::forceUpdate(this);
+    }
 }
 
 // Hides and takes out the widget at widgetIndex, counting widgets only.

@@ -161,6 +161,7 @@ public:
     virtual GContainer::Layout getLayoutType() const;
     virtual int getMargin() const;
     QSize getPreferredSize() const override;
+    QSize getSizeAroundCenter(const QSize& center) const;
     virtual QLayout* getQLayout() const;
     virtual int getSpacing() const;
     virtual void insert(int index, QWidget* widget);

@@ -67,19 +67,19 @@ void activateLayouts(QWidget* widget) {
 
 GWindow::GWindow(bool visible)
     : _iqmainwindow(nullptr), _contentPane(nullptr), _canvas(nullptr), _resizable(true),
-      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr) {
+      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr), _packed(false) {
     _init(DEFAULT_WIDTH, DEFAULT_HEIGHT, visible);
 }
 
 GWindow::GWindow(double width, double height, bool visible)
     : _iqmainwindow(nullptr), _contentPane(nullptr), _canvas(nullptr), _resizable(true),
-      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr) {
+      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr), _packed(false) {
     _init(width, height, visible);
 }
 
 GWindow::GWindow(double x, double y, double width, double height, bool visible)
     : _iqmainwindow(nullptr), _contentPane(nullptr), _canvas(nullptr), _resizable(true),
-      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr) {
+      _closeOperation(CLOSE_DISPOSE), _toolbar(nullptr), _packed(false) {
     _init(width, height, visible);
     setLocation(x, y);
 }
@@ -202,14 +202,17 @@ GPoint GWindow::getLocation() const {
 void GWindow::setSize(double width, double height) {
     require::nonNegative2D(width, height, "GWindow::setSize", "width", "height");
     GThread::runOnQtGuiThread([this, width, height] {
-        int w = static_cast<int>(width);
-        int h = static_cast<int>(height);
+        QSize size(static_cast<int>(width), static_cast<int>(height));
+        _packed = false;
+        rememberRequestedSize(size);
         if (_resizable) {
-            _iqmainwindow->resize(w, h);
+            _iqmainwindow->resize(size);
         } else {
-            _iqmainwindow->setFixedSize(w, h);
+            _iqmainwindow->setFixedSize(size);
         }
         activateLayouts(_iqmainwindow);
+        // Qt keeps a window at least as large as its minimum.
+        rememberRequestedSize(_iqmainwindow->size());
     });
 }
 
@@ -241,8 +244,17 @@ GDimension GWindow::getPreferredSize() const {
     return _contentPane->getPreferredSize();
 }
 
+// Besides the content's preferred size, the window makes room for the menu
+// bar and tool bar and for a canvas of the minimum size the program asked.
 void GWindow::pack() {
-    setSize(getPreferredSize());
+    GThread::runOnQtGuiThread([this] {
+        activateLayouts(_iqmainwindow);
+        GDimension preferred = getPreferredSize();
+        QSize size = QSize(static_cast<int>(preferred.width), static_cast<int>(preferred.height))
+                         .expandedTo(getSizeAroundCanvas());
+        setSize(size.width(), size.height());
+        _packed = true;
+    });
 }
 
 void GWindow::center() {
@@ -425,6 +437,7 @@ void GWindow::remove(GObject& obj) {
 void GWindow::remove(GInteractor* interactor) {
     require::nonNull(interactor, "GWindow::remove");
     _contentPane->remove(interactor);
+    fitAroundCanvas();
 }
 
 void GWindow::remove(GInteractor& interactor) {
@@ -451,6 +464,7 @@ void GWindow::addToRegion(GInteractor* interactor, Region region) {
         return;
     }
     _contentPane->addToRegion(interactor, static_cast<GContainer::Region>(region));
+    fitAroundCanvas();
 }
 
 void GWindow::addToRegion(GInteractor* interactor, const std::string& region) {
@@ -472,6 +486,7 @@ void GWindow::removeFromRegion(GInteractor* interactor, Region region) {
         return;
     }
     _contentPane->removeFromRegion(interactor, static_cast<GContainer::Region>(region));
+    fitAroundCanvas();
 }
 
 void GWindow::removeFromRegion(GInteractor* interactor, const std::string& region) {
@@ -488,6 +503,7 @@ void GWindow::removeFromRegion(GInteractor& interactor, const std::string& regio
 
 void GWindow::clearRegion(Region region) {
     _contentPane->clearRegion(static_cast<GContainer::Region>(region));
+    fitAroundCanvas();
 }
 
 void GWindow::clearRegion(const std::string& region) {
@@ -554,6 +570,63 @@ void GWindow::setRegionVerticalAlignment(const std::string& region, const std::s
 
 void GWindow::setRegionVerticalAlignment(Region region, VerticalAlignment valign) {
     _contentPane->setRegionVerticalAlignment(static_cast<GContainer::Region>(region), valign);
+}
+
+// As border regions fill and empty, a packed window is packed again; a window
+// that the program or the user sized keeps its size, growing only where the
+// canvas would become smaller than the minimum the program asked for.
+void GWindow::fitAroundCanvas() {
+    GThread::runOnQtGuiThread([this] {
+        if (!_contentPane->regionContains(_canvas, GContainer::REGION_CENTER)) {
+            return;
+        }
+        if (_packed) {
+            pack();
+            return;
+        }
+        activateLayouts(_iqmainwindow);
+        QSize size = _iqmainwindow->size();
+        QSize needed = size.expandedTo(getSizeAroundCanvas());
+        if (needed != size) {
+            setSize(needed.width(), needed.height());
+        }
+    });
+}
+
+// The smallest window size, with the layouts active, at which the canvas in
+// the center gets its minimum size and every border region its size hint;
+// nothing is needed while the center holds something else.
+QSize GWindow::getSizeAroundCanvas() const {
+    if (!_contentPane->regionContains(_canvas, GContainer::REGION_CENTER)) {
+        return QSize(0, 0);
+    }
+    QSize minimum = _canvas->getInternalWidget()->getMinimumSize().expandedTo(QSize(0, 0));
+    auto* pane = static_cast<_Internal_QContainer*>(_contentPane->getWidget());
+    QSize bars = _iqmainwindow->size() - pane->size();
+    return pane->getSizeAroundCenter(minimum) + bars;
+}
+
+// Remembers the last few sizes asked of Qt, whose echoes from the window
+// system may still arrive after a newer request.
+void GWindow::rememberRequestedSize(const QSize& size) {
+    const size_t kept = 8;
+    _requestedSizes.push_back(size);
+    if (_requestedSizes.size() > kept) {
+        _requestedSizes.erase(_requestedSizes.begin());
+    }
+}
+
+// A size the library never asked for, other than Qt enforcing the window's
+// minimum, comes from the user or the window system: the window stops
+// following its content.
+void GWindow::noteResize(const QResizeEvent* event) {
+    const QSize& size = event->size();
+    bool requested =
+        std::find(_requestedSizes.begin(), _requestedSizes.end(), size) != _requestedSizes.end();
+    bool grownToMinimum = size == event->oldSize().expandedTo(_iqmainwindow->minimumSize());
+    if (!requested && !grownToMinimum) {
+        _packed = false;
+    }
 }
 
 GWindow::Region GWindow::stringToRegion(const std::string& regionStr) {
@@ -1171,6 +1244,7 @@ void _Internal_QMainWindow::resizeEvent(QResizeEvent* event) {
     require::nonNull(event, "_Internal_QMainWindow::resizeEvent", "event");
     QMainWindow::resizeEvent(event);
     if (_gwindow) {
+        _gwindow->noteResize(event);
         _gwindow->fireGEvent(event, WINDOW_RESIZED, "resize");
     }
 }

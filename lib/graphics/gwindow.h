@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "collections/map.h"
 #include "collections/set.h"
@@ -239,6 +240,10 @@ private:
     std::function<void()> defaultMenuCallback(const std::string& menu, const std::string& item);
     QMenu* requireMenu(const std::string& menu, const std::string& memberName) const;
     void forgetToolbarItems();
+    void fitAroundCanvas();
+    QSize getSizeAroundCanvas() const;
+    void rememberRequestedSize(const QSize& size);
+    void noteResize(const QResizeEvent* event);
 
     _Internal_QMainWindow* _iqmainwindow;
     GContainer* _contentPane;
@@ -248,6 +253,9 @@ private:
     Map<std::string, QMenu*> _menuMap;
     Map<std::string, QAction*> _menuActionMap;
     QToolBar* _toolbar;
+    // Whether the window keeps the size that packing gave it; touched on the GUI thread only.
+    bool _packed;
+    std::vector<QSize> _requestedSizes;
 
     static std::atomic<QWidget*> _lastWindow;
 

@@ -209,6 +209,12 @@ TEST(GContainerTest, SideRegionsHaveAMarginOnlyWhileTheyHoldWidgets) {
         EXPECT_EQ(south->stretch(0), 99);
         EXPECT_EQ(south->stretch(2), 99);
     });
+
+    container.removeFromRegion(&labels[1], GContainer::REGION_SOUTH);
+    EXPECT_EQ(leftMargin(south), 0);
+    container.addToRegion(&labels[0], GContainer::REGION_SOUTH);
+    container.remove(&labels[0]);
+    EXPECT_EQ(leftMargin(south), 0);
 }
 
 TEST(GContainerTest, GridAddFillsRowByRowAndFollowsAddToGrid) {
