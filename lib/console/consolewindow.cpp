@@ -211,7 +211,7 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
     stringReplaceInPlace(shown, "\r\n", "\n");
     stringReplaceInPlace(shown, "\r", "\n");
     GThread::runOnQtGuiThread([this, &shown, isStderr] {
-        QMutexLocker locker(&_outputMutex);
+        std::lock_guard<std::mutex> locker(_outputMutex);
         _allOutput << shown;
         if (!_textArea) {
             return;
@@ -259,7 +259,7 @@ void GConsoleWindow::holdRepaints() {
 }
 
 std::string GConsoleWindow::getAllOutput() const {
-    QMutexLocker locker(&_outputMutex);
+    std::lock_guard<std::mutex> locker(_outputMutex);
     return _allOutput.str();
 }
 
@@ -274,7 +274,7 @@ std::string GConsoleWindow::readLine() {
     toFront();
     _textArea->requestFocus();
     {
-        QWriteLocker locker(&_inputLock);
+        std::lock_guard<std::shared_mutex> locker(_inputLock);
         _waitingForInput = true;
     }
     std::string line;
@@ -282,7 +282,7 @@ std::string GConsoleWindow::readLine() {
         bool fromScript = false;
         bool taken = false;
         {
-            QWriteLocker locker(&_queueLock);
+            std::lock_guard<std::shared_mutex> locker(_queueLock);
             if (!_scriptLines.isEmpty()) {
                 line = _scriptLines.dequeue();
                 fromScript = taken = true;
@@ -293,7 +293,7 @@ std::string GConsoleWindow::readLine() {
         }
         if (fromScript) {
             GThread::runOnQtGuiThreadAsync([this, line] {
-                QMutexLocker locker(&_outputMutex);
+                std::lock_guard<std::mutex> locker(_outputMutex);
                 _allOutput << line << '\n';
                 appendOutput(line + "\n", getUserInputColor(), true);
             });
@@ -304,7 +304,7 @@ std::string GConsoleWindow::readLine() {
         GWindow::sleep(READ_POLL_MS);
     }
     {
-        QWriteLocker locker(&_inputLock);
+        std::lock_guard<std::shared_mutex> locker(_inputLock);
         _waitingForInput = false;
     }
     _textArea->scrollToBottom();
@@ -315,7 +315,7 @@ std::string GConsoleWindow::readLine() {
 }
 
 bool GConsoleWindow::hasInputScript() const {
-    QReadLocker locker(&_queueLock);
+    std::shared_lock<std::shared_mutex> locker(_queueLock);
     return !_scriptLines.isEmpty();
 }
 
@@ -526,7 +526,7 @@ bool GConsoleWindow::mayRestoreStreamsHere() const {
 void GConsoleWindow::restoreStreams() {
     std::cout.flush();
     std::cerr.flush();
-    QMutexLocker locker(&_outputMutex);
+    std::lock_guard<std::mutex> locker(_outputMutex);
     if (!_savedCinBuf) {
         return;
     }
@@ -741,7 +741,7 @@ void GConsoleWindow::typeUserInput(const std::string& text) {
     if (_shutdown || text.empty()) {
         return;
     }
-    QWriteLocker locker(&_inputLock);
+    std::lock_guard<std::shared_mutex> locker(_inputLock);
     if (!ALLOW_RICH_INPUT_EDITING || !isCursorInUserInputArea() || _userInput.empty()) {
         int end = documentLength();
         bool startsLine = _userInput.empty();
@@ -780,15 +780,15 @@ void GConsoleWindow::processUserInputEnterKey() {
     if (_shutdown) {
         return;
     }
-    QWriteLocker locker(&_inputLock);
+    std::lock_guard<std::shared_mutex> locker(_inputLock);
     {
-        QWriteLocker queueLocker(&_queueLock);
+        std::lock_guard<std::shared_mutex> queueLocker(_queueLock);
         _typedLines.enqueue(_userInput);
         _history.add(_userInput);
         _historyIndex = _history.size();
     }
     {
-        QMutexLocker outputLocker(&_outputMutex);
+        std::lock_guard<std::mutex> outputLocker(_outputMutex);
         _allOutput << _userInput << '\n';
     }
     _userInput.clear();
@@ -799,7 +799,7 @@ void GConsoleWindow::processBackspace(int key) {
     if (_shutdown || !_waitingForInput) {
         return;
     }
-    QWriteLocker locker(&_inputLock);
+    std::lock_guard<std::shared_mutex> locker(_inputLock);
     if (_userInput.empty()) {
         return;
     }
@@ -833,7 +833,7 @@ void GConsoleWindow::processCommandHistory(int delta) {
     }
     std::string text;
     {
-        QWriteLocker locker(&_inputLock);
+        std::lock_guard<std::shared_mutex> locker(_inputLock);
         _historyIndex = std::min(std::max(_historyIndex + delta, -1), _history.size());
         if (_historyIndex >= 0 && _historyIndex < _history.size()) {
             text = _history[_historyIndex];
@@ -847,7 +847,7 @@ void GConsoleWindow::setUserInput(const std::string& text) {
         return;
     }
     {
-        QWriteLocker locker(&_inputLock);
+        std::lock_guard<std::shared_mutex> locker(_inputLock);
         if (!_userInput.empty()) {
             QTextEdit* edit = textEdit();
             QTextCursor cursor = edit->textCursor();
@@ -894,7 +894,7 @@ void GConsoleWindow::clipboardCut() {
         }
         std::string text = _textArea->getSelectedText();
         {
-            QWriteLocker locker(&_inputLock);
+            std::lock_guard<std::shared_mutex> locker(_inputLock);
             _userInput.erase(selectionStart - getUserInputStart(), selectionEnd - selectionStart);
             QTextEdit* edit = textEdit();
             QTextCursor cursor = edit->textCursor();

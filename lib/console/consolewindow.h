@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFont>
-#include <QMutex>
-#include <QReadWriteLock>
 #include <QTextCursor>
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -184,9 +184,10 @@ private:
     std::streambuf* _savedCoutBuf;
     std::streambuf* _savedCerrBuf;
     std::ostringstream _allOutput;
-    mutable QReadWriteLock _inputLock;
-    mutable QReadWriteLock _queueLock;
-    mutable QMutex _outputMutex;
+    // Taken in this order: the input lock before the other two.
+    mutable std::shared_mutex _inputLock;
+    mutable std::shared_mutex _queueLock;
+    mutable std::mutex _outputMutex;
 
     static std::atomic<GConsoleWindow*> _instance;
     static bool _consoleEnabled;
