@@ -178,6 +178,9 @@ void GConsoleWindow::_initWidgets() {
         }
     });
     addToRegion(_textArea, "Center");
+    // Whatever focuses the window (readLine's toFront, requestFocus) focuses
+    // the text, so that no key typed meanwhile lands on the bare window.
+    getWidget()->setFocusProxy(textEdit());
     setWindowListener([this](GEvent event) {
         if (event.getEventType() == WINDOW_CLOSING) {
             shutdown("Close");

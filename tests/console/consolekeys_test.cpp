@@ -157,6 +157,20 @@ TEST_F(ConsoleKeysTest, LinesTypedAheadWaitForLaterReads) {
     EXPECT_EQ(documentText(), "first\nsecond\n");
 }
 
+// A read brings the console to the front and the game gives it focus between
+// reads; keys typed at those moments still reach the line being typed.
+TEST_F(ConsoleKeysTest, KeysTypedWhileTheConsoleTakesFocusAreKept) {
+    console()->toFront();
+    typeIntoWindow("a");
+    console()->requestFocus();
+    typeIntoWindow("b");
+    ASSERT_TRUE(waitFor([] { return documentText() == "ab"; })) << documentText();
+    typeIntoWindow("\n");
+    std::string line;
+    ASSERT_TRUE(std::getline(std::cin, line));
+    EXPECT_EQ(line, "ab");
+}
+
 TEST_F(ConsoleKeysTest, HistoryStepsThroughEnteredLines) {
     typeKeys("one");
     pressKey(Qt::Key_Return);

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -75,6 +76,21 @@ inline void typeUnmappedText(const std::string& text) {
                                 Qt::NoModifier);
             QTest::sendKeyEvent(QTest::Release, consoleEdit(), Qt::Key_unknown, QString(ch),
                                 Qt::NoModifier);
+        }
+    });
+}
+
+// Keys sent to the console's window, as the platform sends them: they go to
+// whatever widget of the window has the keyboard focus.
+inline void typeIntoWindow(const std::string& text) {
+    onGui([&] {
+        QWindow* window = console()->getWidget()->windowHandle();
+        for (char ch : text) {
+            if (ch == '\n') {
+                QTest::keyClick(window, Qt::Key_Return);
+            } else {
+                QTest::keyClick(window, ch);
+            }
         }
     });
 }
