@@ -3,12 +3,13 @@
 // on the GUI thread, inside the text area's key and mouse events.
 #include "console/consolewindow.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
-#include <cctype>
-#include <iterator>
 
 #include "graphics/gclipboard.h"
 #include "graphics/gfont.h"
@@ -29,13 +30,92 @@ const int KEY_CAPS_LOCK = 20;
 const int KEY_ESCAPE = 27;
 const int KEY_DELETE = 127;
 
-// Only the characters from blank to tilde are typed; a byte above 127 comes
-// as a negative value.
-bool isTypable(int key) {
-    return key > 0 && std::isprint(key);
+// Every printable character of any script is typed; control characters and
+// line breaks are not, nor half of a surrogate pair.
+bool isTypable(uint code) {
+    if (code > QChar::LastValidCodePoint) {
+        return false;
+    }
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
 }
 
+QString typableText(const QString& text) {
+    QVector<uint> kept = text.toUcs4();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](uint code) { return !isTypable(code); }),
+               kept.end());
+    return QString::fromUcs4(kept.constData(), kept.size());
+}
+
+// The text a key press types: the Qt event's own, in any script. A copy of
+// the event that lost it types its key character.
+QString keyText(const GEvent& event) {
+    if (auto* key = dynamic_cast<QKeyEvent*>(event.getInternalEvent())) {
+        return key->text();
+    }
+    char keyChar = event.getKeyChar();
+    return keyChar > 0 ? QString(QChar(keyChar)) : QString();
+}
+
+// Positions in the typed line count the document's characters, as QString
+// does; these two find where one character ends or begins.
+int previousCharacterStart(const QString& line, int index) {
+    if (index >= 2 && line.at(index - 1).isLowSurrogate() && line.at(index - 2).isHighSurrogate()) {
+        return index - 2;
+    }
+    return index - 1;
+}
+
+// A whole cluster (a letter with its accents), as the text edit's cursor steps over it.
+int nextCharacterEnd(const QString& line, int index) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    finder.setPosition(index);
+    int end = finder.toNextBoundary();
+    return end < 0 ? line.size() : end;
+}
+
+// Text an input method commits (composed characters, other scripts) is typed
+// like keys; the text edit still shows the composition while it goes on.
+class InputMethodCommits : public QObject {
+public:
+    InputMethodCommits(GConsoleWindow* console, QObject* parent)
+        : QObject(parent), _console(console) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = qobject_cast<QTextEdit*>(watched);
+        if (!edit || event->type() != QEvent::InputMethod) {
+            return false;
+        }
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        QString committed = input->commitString();
+        input->setCommitString(QString());
+        for (uint code : committed.toUcs4()) {
+            _console->processUserInputKey(static_cast<int>(code));
+        }
+        // The text edit would remove a selection when a composition starts.
+        QTextCursor cursor = edit->textCursor();
+        cursor.clearSelection();
+        edit->setTextCursor(cursor);
+        return false;
+    }
+
+private:
+    GConsoleWindow* _console;
+};
+
 } // namespace
+
+void GConsoleWindow::watchInputMethod() {
+    textEdit()->installEventFilter(new InputMethodCommits(this, textEdit()));
+}
 
 // ---- keyboard ----
 
@@ -200,7 +280,7 @@ void GConsoleWindow::processEditingKey(GEvent& event) {
     case Qt::Key_Help:
         break;
     default:
-        processUserInputKey(event.getKeyChar());
+        typeUserInput(typableText(keyText(event)));
         break;
     }
     event.ignore();
@@ -227,23 +307,25 @@ void GConsoleWindow::changeFontSize(int delta) {
 // ---- the line being typed ----
 
 void GConsoleWindow::processUserInputKey(int key) {
-    if (isTypable(key)) {
-        typeUserInput(std::string(1, static_cast<char>(key)));
+    uint code = static_cast<uint>(key);
+    if (key > 0 && isTypable(code)) {
+        typeUserInput(QString::fromUcs4(&code, 1));
     }
 }
 
 // Types a run of printable characters as one edit, so that pasting a long
 // line does not lay its paragraph out again for every character.
-void GConsoleWindow::typeUserInput(const std::string& text) {
-    if (_shutdown || text.empty()) {
+void GConsoleWindow::typeUserInput(const QString& text) {
+    if (_shutdown || text.isEmpty()) {
         return;
     }
     std::lock_guard<std::shared_mutex> locker(_inputLock);
     if (!ALLOW_RICH_INPUT_EDITING || !isCursorInUserInputArea() || _userInput.empty()) {
         int end = documentLength();
         bool startsLine = _userInput.empty();
-        _userInput += text;
-        _textArea->appendFormattedText(text, getUserInputColor(), BOLD_FONT);
+        std::string utf8 = text.toStdString();
+        _userInput += utf8;
+        _textArea->appendFormattedText(utf8, getUserInputColor(), BOLD_FONT);
         if (startsLine) {
             _userInputStart = QTextCursor(textEdit()->document());
             _userInputStart.setPosition(end);
@@ -252,25 +334,27 @@ void GConsoleWindow::typeUserInput(const std::string& text) {
     }
     QTextEdit* edit = textEdit();
     QTextCursor cursor = edit->textCursor();
+    QString line = typedLine();
     int start = getUserInputStart();
     int a = cursor.selectionStart() - start;
     int b = cursor.selectionEnd() - start;
     cursor.beginEditBlock();
-    if (a < b && a >= 0 && b <= static_cast<int>(_userInput.size())) {
+    if (a < b && a >= 0 && b <= line.size()) {
         cursor.removeSelectedText();
-        _userInput.erase(a, b - a);
+        line.remove(a, b - a);
     }
     // A selection reaching into the output must not be replaced.
     cursor.clearSelection();
     int offset = cursor.position() - start;
-    cursor.insertText(QString::fromStdString(text), userInputFormat());
+    cursor.insertText(text, userInputFormat());
     cursor.endEditBlock();
     if (offset == 0) {
         // Text inserted at the start of the line pushed the start along.
         _userInputStart.setPosition(start);
     }
     edit->setTextCursor(cursor);
-    _userInput.insert(offset, text);
+    line.insert(offset, text);
+    _userInput = line.toStdString();
 }
 
 void GConsoleWindow::processUserInputEnterKey() {
@@ -292,8 +376,11 @@ void GConsoleWindow::processUserInputEnterKey() {
     _textArea->appendFormattedText("\n", getUserInputColor(), "");
 }
 
+// Backspace takes the character before the cursor, Delete the one after it;
+// with the cursor outside the typed line, or at its end, either takes the
+// last one. A line typed ahead while no read waits is edited the same way.
 void GConsoleWindow::processBackspace(int key) {
-    if (_shutdown || !_waitingForInput) {
+    if (_shutdown) {
         return;
     }
     std::lock_guard<std::shared_mutex> locker(_inputLock);
@@ -301,27 +388,25 @@ void GConsoleWindow::processBackspace(int key) {
         return;
     }
     bool isBackspace = key == KEY_BACKSPACE;
-    QTextCursor cursor = textEdit()->textCursor();
-    cursor.clearSelection();
-    int position = cursor.position();
-    int start = getUserInputStart();
-    int length = static_cast<int>(_userInput.size());
-    int index = length - 1;
-    int limit = isBackspace ? start + length : start + length - 1;
-    if (position < start || position >= limit) {
-        cursor.setPosition(start + length);
-    } else {
-        index = isBackspace ? position - start - 1 : position - start;
+    QString line = typedLine();
+    int length = line.size();
+    int lastStart = previousCharacterStart(line, length);
+    int offset = textEdit()->textCursor().position() - getUserInputStart();
+    int from = lastStart;
+    int to = length;
+    if (offset >= 0 && offset < (isBackspace ? length : lastStart)) {
+        from = isBackspace ? previousCharacterStart(line, offset) : offset;
+        to = isBackspace ? offset : nextCharacterEnd(line, offset);
     }
-    if (index < 0 || index >= length) {
+    if (from < 0) {
         return;
     }
-    if (isBackspace || index == length - 1) {
-        cursor.deletePreviousChar();
-    } else {
-        cursor.deleteChar();
-    }
-    _userInput.erase(index, 1);
+    QTextCursor cursor(textEdit()->document());
+    cursor.setPosition(getUserInputStart() + from);
+    cursor.setPosition(getUserInputStart() + to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    line.remove(from, to - from);
+    _userInput = line.toStdString();
 }
 
 void GConsoleWindow::processCommandHistory(int delta) {
@@ -357,9 +442,7 @@ void GConsoleWindow::setUserInput(const std::string& text) {
         }
         _userInput.clear();
     }
-    std::string typable;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(typable), isTypable);
-    typeUserInput(typable);
+    typeUserInput(typableText(QString::fromStdString(text)));
 }
 
 // Only a flag: the reading thread ends its read and sets the stream's state itself.
@@ -392,7 +475,9 @@ void GConsoleWindow::clipboardCut() {
         std::string text = _textArea->getSelectedText();
         {
             std::lock_guard<std::shared_mutex> locker(_inputLock);
-            _userInput.erase(selectionStart - getUserInputStart(), selectionEnd - selectionStart);
+            QString line = typedLine();
+            line.remove(selectionStart - getUserInputStart(), selectionEnd - selectionStart);
+            _userInput = line.toStdString();
             QTextEdit* edit = textEdit();
             QTextCursor cursor = edit->textCursor();
             cursor.beginEditBlock();
@@ -414,17 +499,15 @@ void GConsoleWindow::clipboardPaste() {
         if (!isCursorInUserInputArea()) {
             _textArea->moveCursorToEnd();
         }
-        std::string run;
-        for (char ch : GClipboard::get()) {
-            if (ch == '\n') {
-                typeUserInput(run);
-                run.clear();
+        QString text = QString::fromStdString(GClipboard::get());
+        text.remove('\r');
+        QStringList lines = text.split('\n');
+        for (int i = 0; i < lines.size(); i++) {
+            if (i > 0) {
                 processUserInputEnterKey();
-            } else if (isTypable(ch)) {
-                run += ch;
             }
+            typeUserInput(typableText(lines[i]));
         }
-        typeUserInput(run);
     });
 }
 
@@ -439,7 +522,7 @@ int GConsoleWindow::getUserInputStart() const {
 
 int GConsoleWindow::getUserInputEnd() const {
     if (!_userInput.empty()) {
-        return _userInputStart.position() + static_cast<int>(_userInput.size());
+        return _userInputStart.position() + typedLine().size();
     }
     return _waitingForInput ? documentLength() : -1;
 }
@@ -488,4 +571,8 @@ void GConsoleWindow::repairUserInputArea() {
     _textArea->appendFormattedText(_userInput, getUserInputColor(), BOLD_FONT);
     _userInputStart = QTextCursor(document);
     _userInputStart.setPosition(end);
+}
+
+QString GConsoleWindow::typedLine() const {
+    return QString::fromStdString(_userInput);
 }

@@ -142,6 +142,7 @@ void GConsoleWindow::_initWidgets() {
     _textArea->setLineWrap(true);
     _textArea->setFont(getDefaultFont());
     textEdit()->setTabChangesFocus(false);
+    watchInputMethod();
     _textArea->setKeyListener([this](GEvent event) {
         if (event.getEventType() == KEY_PRESSED) {
             processKeyPress(event);

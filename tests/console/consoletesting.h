@@ -68,16 +68,23 @@ inline void typeKeys(const std::string& text) {
     onGui([&] { QTest::keyClicks(consoleEdit(), QString::fromUtf8(text.c_str())); });
 }
 
-// Key presses that carry text but no key of QTest's ASCII table.
+// Key presses that carry text but no key of QTest's ASCII table, one for
+// each character (a surrogate pair is one character).
 inline void typeUnmappedText(const std::string& text) {
     onGui([&] {
-        for (QChar ch : QString::fromUtf8(text.c_str())) {
-            QTest::sendKeyEvent(QTest::Press, consoleEdit(), Qt::Key_unknown, QString(ch),
+        for (uint code : QString::fromStdString(text).toUcs4()) {
+            QString typed = QString::fromUcs4(&code, 1);
+            QTest::sendKeyEvent(QTest::Press, consoleEdit(), Qt::Key_unknown, typed,
                                 Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, consoleEdit(), Qt::Key_unknown, QString(ch),
+            QTest::sendKeyEvent(QTest::Release, consoleEdit(), Qt::Key_unknown, typed,
                                 Qt::NoModifier);
         }
     });
+}
+
+// Positions of the document count characters, not the bytes of UTF-8.
+inline int characterCount(const std::string& text) {
+    return QString::fromStdString(text).size();
 }
 
 // Keys sent to the console's window, as the platform sends them: they go to
