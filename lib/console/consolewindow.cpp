@@ -142,6 +142,9 @@ void GConsoleWindow::_initWidgets() {
     _textArea->setLineWrap(true);
     _textArea->setFont(getDefaultFont());
     textEdit()->setTabChangesFocus(false);
+    // Lines wrap at the last column, as in a terminal: wrapping at word
+    // boundaries searches a long line without blanks to its end for every row.
+    textEdit()->setWordWrapMode(QTextOption::WrapAnywhere);
     watchInputMethod();
     _textArea->setKeyListener([this](GEvent event) {
         if (event.getEventType() == KEY_PRESSED) {

@@ -328,12 +328,15 @@ TEST_F(ConsoleKeysTest, PastedWideTextIsTypedWhole) {
     EXPECT_EQ(documentText(), "José\néÑandú 日本\n");
 }
 
+// A pasted megabyte line is shown and read whole, in about a second.
 TEST_F(ConsoleKeysTest, LinesOfAnyLengthReachTheProgram) {
-    std::string longLine(5000, 'x');
-    longLine.back() = 'y';
+    EchoOff quiet;
+    std::string longLine = megabyteLine();
     GClipboard::set(longLine + "\n");
     std::string line = readLineWhileTyping([] { pressKey(Qt::Key_V, Qt::ControlModifier); });
-    EXPECT_EQ(line, longLine);
+    EXPECT_EQ(line.size(), longLine.size());
+    EXPECT_TRUE(line == longLine);
+    EXPECT_TRUE(documentText() == longLine + "\n");
     EXPECT_FALSE(std::cin.fail());
 }
 

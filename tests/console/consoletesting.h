@@ -174,6 +174,22 @@ inline std::string readLineWhileTyping(const std::function<void()>& keys) {
     return line;
 }
 
+// Keeps long texts out of the real standard output (and the test log) while it lives.
+class EchoOff {
+public:
+    EchoOff() { setConsoleEcho(false); }
+    ~EchoOff() { setConsoleEcho(true); }
+};
+
+// A line of over a megabyte without a blank, of letters one and two bytes long.
+inline std::string megabyteLine() {
+    std::string line;
+    while (line.size() < (1u << 20)) {
+        line += "JoséÑandú";
+    }
+    return line;
+}
+
 // Each test starts on an empty document with nothing typed and std::cin good.
 class ConsoleTest : public ::testing::Test {
 protected:
