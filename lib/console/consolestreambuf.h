@@ -74,9 +74,9 @@ private:
     void handOverHeldText(std::size_t length);
 
     bool _isStderr;
-    // Text of the line being walked, not yet handed over.
+    // Output of the current line not yet handed over.
     std::string _heldText;
-    // Characters of the current output line already handed over.
+    // Bytes of the current output line already handed over.
     std::size_t _shownLineLength;
 };
 
