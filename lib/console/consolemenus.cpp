@@ -96,7 +96,7 @@ void GConsoleWindow::clearConsole() {
     std::fprintf(stdout, "%s\n", CLEAR_BANNER.c_str());
     std::fflush(stdout);
     GThread::runOnQtGuiThread([this] {
-        QMutexLocker locker(&_outputMutex);
+        std::lock_guard<std::mutex> locker(_outputMutex);
         _textArea->clearText();
     });
 }

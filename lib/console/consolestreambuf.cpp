@@ -8,6 +8,30 @@
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 
+namespace {
+
+bool isUtf8Continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The length of text without the bytes of an unfinished UTF-8 character at its end.
+std::size_t completeUtf8Length(const std::string& text) {
+    std::size_t size = text.size();
+    std::size_t trailing = 0;
+    while (trailing < 3 && trailing < size && isUtf8Continuation(text[size - 1 - trailing])) {
+        trailing++;
+    }
+    if (trailing == size) {
+        return size;
+    }
+    std::size_t lead = size - 1 - trailing;
+    auto first = static_cast<unsigned char>(text[lead]);
+    std::size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return trailing + 1 < needed ? lead : size;
+}
+
+} // namespace
+
 namespace tolvanelib {
 
 ConsoleStreambuf::ConsoleStreambuf() : _blockedReads(0), _inputOffset(0) {
@@ -88,19 +112,36 @@ ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
 
 namespace qtgui {
 
-ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr) {}
+ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr), _shownLineLength(0) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 
+// A flush hands over everything. A full put area hands over the rest of a
+// long line only once it is as long as the part already shown, so that the
+// window lays the growing line out a logarithmic number of times, and keeps
+// back a character whose UTF-8 bytes the next piece completes.
 int ConsoleStreambufQt::overflow(int ch, bool isStderr) {
     int result = ConsoleStreambuf::overflow(ch, isStderr);
-    if (!_heldText.empty()) {
-        putConsoleQt(takeHeldText(), _isStderr);
+    if (ch == traits_type::eof()) {
+        handOverHeldText(_heldText.size());
+    } else if (_heldText.size() >= _shownLineLength) {
+        handOverHeldText(completeUtf8Length(_heldText));
     }
     return result;
 }
 
+void ConsoleStreambufQt::handOverHeldText(std::size_t length) {
+    if (length == 0) {
+        return;
+    }
+    std::string piece = _heldText.substr(0, length);
+    _heldText.erase(0, length);
+    _shownLineLength += length;
+    putConsoleQt(piece, _isStderr);
+}
+
 void ConsoleStreambufQt::myEndLineConsole(bool /*isStderr*/) {
+    _shownLineLength = 0;
     if (_heldText.empty()) {
         endLineConsoleQt(_isStderr);
     } else {

@@ -51,8 +51,8 @@ namespace qtgui {
 
 // The console buffer of the graphical console window: one for standard
 // output and input, one for standard error. A line and its end reach the
-// window in one hand-over; whatever is left of a piece is handed over before
-// the write returns.
+// window in one hand-over, and a flush hands over whatever is left; a long
+// line without a newline goes over in pieces that grow with it.
 class ConsoleStreambufQt : public ConsoleStreambuf {
 public:
     explicit ConsoleStreambufQt(bool isStderr);
@@ -70,10 +70,14 @@ protected:
 
 private:
     std::string takeHeldText();
+    // Hands over the first length bytes of the held text.
+    void handOverHeldText(std::size_t length);
 
     bool _isStderr;
-    // Text of the line being walked, not yet handed over.
+    // Output of the current line not yet handed over.
     std::string _heldText;
+    // Bytes of the current output line already handed over.
+    std::size_t _shownLineLength;
 };
 
 void endLineConsoleQt(bool isStderr);

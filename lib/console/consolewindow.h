@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QFont>
-#include <QMutex>
-#include <QReadWriteLock>
+#include <QString>
 #include <QTextCursor>
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -114,6 +115,7 @@ public:
 
     // Keyboard, editing and clipboard; all on the GUI thread.
     void processKeyPress(GEvent event);
+    // Types one character, given as its Unicode code point.
     void processUserInputKey(int key);
     void processUserInputEnterKey();
     void processBackspace(int key);
@@ -121,9 +123,10 @@ public:
     void processEof();
     void setUserInput(const std::string& text);
 
-    // The line being typed is the run of _userInput's length that starts at
-    // _userInputStart, a cursor that the document moves along when text is
-    // inserted or removed before it. Ask on the GUI thread.
+    // The line being typed (_userInput, kept as UTF-8) is the run of as many
+    // document characters that starts at _userInputStart, a cursor that the
+    // document moves along when text is inserted or removed before it. Ask
+    // on the GUI thread.
     int getUserInputStart() const;
     int getUserInputEnd() const;
     bool isCursorInUserInputArea() const;
@@ -137,7 +140,11 @@ private:
     void _initStreams();
 
     bool processCtrlKey(GEvent& event);
-    void typeUserInput(const std::string& text);
+    void typeUserInput(const QString& text);
+    // The line being typed as the document holds it, positions counting characters.
+    QString typedLine() const;
+    // Text committed by an input method goes into the typed line.
+    void watchInputMethod();
     void processEditingKey(GEvent& event);
     void changeFontSize(int delta);
     void moveCursorInUserInputArea(int position, bool shift);
@@ -184,9 +191,10 @@ private:
     std::streambuf* _savedCoutBuf;
     std::streambuf* _savedCerrBuf;
     std::ostringstream _allOutput;
-    mutable QReadWriteLock _inputLock;
-    mutable QReadWriteLock _queueLock;
-    mutable QMutex _outputMutex;
+    // Taken in this order: the input lock before the other two.
+    mutable std::shared_mutex _inputLock;
+    mutable std::shared_mutex _queueLock;
+    mutable std::mutex _outputMutex;
 
     static std::atomic<GConsoleWindow*> _instance;
     static bool _consoleEnabled;

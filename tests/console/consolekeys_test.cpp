@@ -3,7 +3,9 @@
 // (the program's) thread waits in std::getline.
 #include "consoletesting.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QInputMethodEvent>
 
 #include "graphics/gclipboard.h"
 #include "graphics/gfont.h"
@@ -83,8 +85,8 @@ TEST_P(ConsoleEditTest, ScreenAndProgramAgree) {
     for (int i = 0; i < LINE_START; i++) {
         EXPECT_EQ(lookAt(i), output) << "prompt character " << i;
     }
-    int lineStart = static_cast<int>(c.shown.size() - c.line.size()) - 1;
-    for (int i = 0; i < static_cast<int>(c.line.size()); i++) {
+    int lineStart = characterCount(c.shown) - characterCount(c.line) - 1;
+    for (int i = 0; i < characterCount(c.line); i++) {
         EXPECT_EQ(lookAt(lineStart + i), input) << "typed character " << i;
     }
 }
@@ -103,7 +105,28 @@ const EditCase EDIT_CASES[] = {
      "out> abx\n"},
     {"selectionIntoOutputIsKept", {typed("ab"), cursorAt(6, 1), typed("x")}, "axb", "out> axb\n"},
     {"typingInOutputAppends", {typed("ab"), cursorAt(1), typed("c")}, "abc", "out> abc\n"},
-    {"onlyPrintableAscii", {typed("a"), unmapped("\xc3\xa9\x01"), typed("b")}, "ab", "out> ab\n"},
+    {"controlCharactersAreDropped",
+     {typed("a"), unmapped("\x01\xc2\x85\xe2\x80\xa8"), typed("b")},
+     "ab",
+     "out> ab\n"},
+    {"anyScript", {unmapped("José Ñandú 日本")}, "José Ñandú 日本", "out> José Ñandú 日本\n"},
+    {"editingAmongWideCharacters",
+     {unmapped("Jos Ñanxdú 本"), key(Qt::Key_Left), unmapped("日"), key(Qt::Key_Home),
+      key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), unmapped("é"), key(Qt::Key_Right),
+      key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Delete),
+      key(Qt::Key_End), unmapped("語")},
+     "José Ñandú 日本語",
+     "out> José Ñandú 日本語\n"},
+    {"backspaceAndDeleteTakeWholeCharacters",
+     {unmapped("Ñ😀aé日😀"), key(Qt::Key_Backspace), key(Qt::Key_Left), key(Qt::Key_Left),
+      key(Qt::Key_Left), key(Qt::Key_Backspace), key(Qt::Key_Delete)},
+     "Ñé日",
+     "out> Ñé日\n"},
+    {"replaceWideSelection",
+     {unmapped("日本語"), key(Qt::Key_Left, Qt::ShiftModifier),
+      key(Qt::Key_Left, Qt::ShiftModifier), unmapped("ü")},
+     "日ü",
+     "out> 日ü\n"},
     {"backspaceInside",
      {typed("abcd"), key(Qt::Key_Left), key(Qt::Key_Left), key(Qt::Key_Backspace)},
      "acd",
@@ -144,17 +167,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEditTest, ::testing::ValuesIn(EDIT_CASES),
 
 using ConsoleKeysTest = ConsoleTest;
 
+// While no read waits, typing adds to the end of the line and Backspace takes from it.
 TEST_F(ConsoleKeysTest, LinesTypedAheadWaitForLaterReads) {
-    typeKeys("first");
+    typeKeys("firts");
+    pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Backspace);
+    typeKeys("st");
     pressKey(Qt::Key_Return);
-    typeKeys("second");
+    typeUnmappedText("secónd");
     pressKey(Qt::Key_Enter);
     std::string line;
     ASSERT_TRUE(std::getline(std::cin, line));
     EXPECT_EQ(line, "first");
     ASSERT_TRUE(std::getline(std::cin, line));
-    EXPECT_EQ(line, "second");
-    EXPECT_EQ(documentText(), "first\nsecond\n");
+    EXPECT_EQ(line, "secónd");
+    EXPECT_EQ(documentText(), "first\nsecónd\n");
+}
+
+// A read brings the console to the front and the game gives it focus between
+// reads; keys typed at those moments still reach the line being typed.
+TEST_F(ConsoleKeysTest, KeysTypedWhileTheConsoleTakesFocusAreKept) {
+    console()->toFront();
+    typeIntoWindow("a");
+    console()->requestFocus();
+    typeIntoWindow("b");
+    ASSERT_TRUE(waitFor([] { return documentText() == "ab"; })) << documentText();
+    typeIntoWindow("\n");
+    std::string line;
+    ASSERT_TRUE(std::getline(std::cin, line));
+    EXPECT_EQ(line, "ab");
 }
 
 TEST_F(ConsoleKeysTest, HistoryStepsThroughEnteredLines) {
@@ -180,6 +221,46 @@ TEST_F(ConsoleKeysTest, HistoryStepsThroughEnteredLines) {
     });
     EXPECT_EQ(shown, (std::vector<std::string>{"two", "one", "two", "", "two"}));
     EXPECT_EQ(line, "two");
+}
+
+TEST_F(ConsoleKeysTest, HistoryRecallsWideText) {
+    typeUnmappedText("Ñandú 日本");
+    pressKey(Qt::Key_Return);
+    std::string line;
+    ASSERT_TRUE(std::getline(std::cin, line));
+    EXPECT_EQ(line, "Ñandú 日本");
+
+    line = readLineWhileTyping([] {
+        pressKey(Qt::Key_Up);
+        pressKey(Qt::Key_Left);
+        pressKey(Qt::Key_Backspace);
+        typeUnmappedText("の");
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(line, "Ñandú の本");
+    EXPECT_EQ(documentText(), "Ñandú 日本\nÑandú の本\n");
+}
+
+// An input method shows its composition in place and commits the text as typed.
+TEST_F(ConsoleKeysTest, InputMethodTextIsTyped) {
+    std::cout << PROMPT << std::flush;
+    std::string line = readLineWhileTyping([] {
+        typeKeys("ab");
+        placeCursor(LINE_START + 1);
+        onGui([] {
+            QInputMethodEvent composing("にほん", {});
+            QCoreApplication::sendEvent(consoleEdit(), &composing);
+        });
+        EXPECT_EQ(documentText(), PROMPT + "ab") << "a composition is not yet text";
+        onGui([] {
+            QInputMethodEvent committed;
+            committed.setCommitString("日本");
+            QCoreApplication::sendEvent(consoleEdit(), &committed);
+        });
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(line, "a日本b");
+    EXPECT_EQ(documentText(), PROMPT + "a日本b\n");
 }
 
 TEST_F(ConsoleKeysTest, CtrlDEndsAReadOnlyOnAnEmptyLine) {
@@ -229,12 +310,33 @@ TEST_F(ConsoleKeysTest, PasteEntersAllButTheLastLine) {
     EXPECT_EQ(line, "bc");
 }
 
+TEST_F(ConsoleKeysTest, PastedWideTextIsTypedWhole) {
+    GClipboard::set("José\r\nÑandú 😀日本");
+    std::string line = readLineWhileTyping([] { pressKey(Qt::Key_V, Qt::ControlModifier); });
+    EXPECT_EQ(line, "José");
+
+    GClipboard::set("é");
+    line = readLineWhileTyping([] {
+        pressKey(Qt::Key_Left);
+        pressKey(Qt::Key_Left);
+        pressKey(Qt::Key_Backspace);
+        pressKey(Qt::Key_Home);
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+        pressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(line, "éÑandú 日本");
+    EXPECT_EQ(documentText(), "José\néÑandú 日本\n");
+}
+
+// A pasted megabyte line is shown and read whole, in about a second.
 TEST_F(ConsoleKeysTest, LinesOfAnyLengthReachTheProgram) {
-    std::string longLine(5000, 'x');
-    longLine.back() = 'y';
+    EchoOff quiet;
+    std::string longLine = megabyteLine();
     GClipboard::set(longLine + "\n");
     std::string line = readLineWhileTyping([] { pressKey(Qt::Key_V, Qt::ControlModifier); });
-    EXPECT_EQ(line, longLine);
+    EXPECT_EQ(line.size(), longLine.size());
+    EXPECT_TRUE(line == longLine);
+    EXPECT_TRUE(documentText() == longLine + "\n");
     EXPECT_FALSE(std::cin.fail());
 }
 

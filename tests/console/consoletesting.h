@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -67,14 +68,36 @@ inline void typeKeys(const std::string& text) {
     onGui([&] { QTest::keyClicks(consoleEdit(), QString::fromUtf8(text.c_str())); });
 }
 
-// Key presses that carry text but no key of QTest's ASCII table.
+// Key presses that carry text but no key of QTest's ASCII table, one for
+// each character (a surrogate pair is one character).
 inline void typeUnmappedText(const std::string& text) {
     onGui([&] {
-        for (QChar ch : QString::fromUtf8(text.c_str())) {
-            QTest::sendKeyEvent(QTest::Press, consoleEdit(), Qt::Key_unknown, QString(ch),
+        for (uint code : QString::fromStdString(text).toUcs4()) {
+            QString typed = QString::fromUcs4(&code, 1);
+            QTest::sendKeyEvent(QTest::Press, consoleEdit(), Qt::Key_unknown, typed,
                                 Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, consoleEdit(), Qt::Key_unknown, QString(ch),
+            QTest::sendKeyEvent(QTest::Release, consoleEdit(), Qt::Key_unknown, typed,
                                 Qt::NoModifier);
+        }
+    });
+}
+
+// Positions of the document count characters, not the bytes of UTF-8.
+inline int characterCount(const std::string& text) {
+    return QString::fromStdString(text).size();
+}
+
+// Keys sent to the console's window, as the platform sends them: they go to
+// whatever widget of the window has the keyboard focus.
+inline void typeIntoWindow(const std::string& text) {
+    onGui([&] {
+        QWindow* window = console()->getWidget()->windowHandle();
+        for (char ch : text) {
+            if (ch == '\n') {
+                QTest::keyClick(window, Qt::Key_Return);
+            } else {
+                QTest::keyClick(window, ch);
+            }
         }
     });
 }
@@ -148,6 +171,22 @@ inline bool readLineWhileTyping(const std::function<void()>& keys, std::string& 
 inline std::string readLineWhileTyping(const std::function<void()>& keys) {
     std::string line;
     EXPECT_TRUE(readLineWhileTyping(keys, line));
+    return line;
+}
+
+// Keeps long texts out of the real standard output (and the test log) while it lives.
+class EchoOff {
+public:
+    EchoOff() { setConsoleEcho(false); }
+    ~EchoOff() { setConsoleEcho(true); }
+};
+
+// A line of over a megabyte without a blank, of letters one and two bytes long.
+inline std::string megabyteLine() {
+    std::string line;
+    while (line.size() < (1u << 20)) {
+        line += "JoséÑandú";
+    }
     return line;
 }
 

@@ -59,6 +59,32 @@ TEST_F(ConsoleWindowTest, EveryWriteIsShownWhenItReturns) {
     EXPECT_EQ(documentText(), longRun + "\nab\ncd\n\n");
 }
 
+// Long runs reach the window in pieces; no piece splits a character.
+TEST_F(ConsoleWindowTest, LongRunsOfWideCharactersAreShownWhole) {
+    EchoOff quiet;
+    for (std::string character : {"é", "日", "😀"}) {
+        onGui([] { consoleEdit()->clear(); });
+        std::string run = "a";
+        for (int i = 0; i < 5000; i++) {
+            run += character;
+        }
+        std::cout << run << std::endl;
+        EXPECT_TRUE(documentText() == run + "\n") << character;
+    }
+}
+
+// Its cost grows with the line's length, so this ends in about a second.
+TEST_F(ConsoleWindowTest, AMegabyteLineIsShownWhole) {
+    EchoOff quiet;
+    std::string line = megabyteLine();
+    std::cout << line << std::flush;
+    std::string shown = documentText();
+    EXPECT_EQ(shown.size(), line.size());
+    EXPECT_TRUE(shown == line);
+    std::cout << "\nnext" << std::endl;
+    EXPECT_TRUE(documentText() == line + "\nnext\n");
+}
+
 TEST_F(ConsoleWindowTest, AllOutputHoldsPrintedTextAndEnteredLines) {
     std::cout << "Name? " << std::flush;
     typeKeys("Ada");
