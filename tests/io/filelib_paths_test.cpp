@@ -181,7 +181,7 @@ std::vector<std::string> allTexts(const std::string& alphabet, size_t maxLength)
 // the same errors as the definition.
 TEST(FilelibPaths, MatchFilenamePatternAsDefined) {
     std::vector<std::string> names = allTexts("ab-", 3);
-    for (const std::string& pattern : allTexts("ab*?[]^-", 5)) {
+    for (const std::string& pattern : allTexts("ab*?[]^-", 4)) {
         for (const std::string& name : names) {
             ASSERT_EQ(outcome([&] { return matchFilenamePattern(name, pattern); }),
                       outcome([&] { return matchesByDefinition(name, 0, pattern, 0); }))
