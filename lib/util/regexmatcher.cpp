@@ -19,32 +19,70 @@ const uint32_t MATCH_LIMIT = 10000000;
 const size_t MATCH_MEMORY_LIMIT = 64 * 1024 * 1024;
 const size_t JIT_STACK_START = 32 * 1024;
 
-// ECMAScript: '$' only at the very end, '.' stops at CR and LF, \u escapes, a back reference to
-// a group that took no part matches the empty text; bytes, never UTF-8 or Unicode classes.
-const uint32_t COMPILE_OPTIONS = PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
-                                 PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
+// ECMAScript: '$' only at the very end, "[]" matches nothing and "[^]" anything, \u escapes, a
+// back reference to a group that took no part matches the empty text; bytes, never UTF-8.
+const uint32_t COMPILE_OPTIONS = PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_ALT_BSUX |
+                                 PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP |
+                                 PCRE2_NEVER_BACKSLASH_C;
 // Letters that an ECMAScript escape gives a meaning; any other escaped letter stands for itself.
 const char* const ECMASCRIPT_ESCAPE_LETTERS = "bBdDsSwWfnrtcxu";
+const char* const DOT_OUTSIDE_SETS = "[^\\n\\r]";
 
-// PCRE2 gives escapes such as \h, \z, \Q or \K meanings of its own and reads \v as every
-// vertical space; here they mean what ECMAScript says.
+void appendEscape(std::string& pattern, char escaped) {
+    if (escaped == 'v') {
+        pattern += "\\x0b";
+    } else if (isAsciiLetter(escaped) && !std::strchr(ECMASCRIPT_ESCAPE_LETTERS, escaped)) {
+        pattern += escaped;
+    } else {
+        pattern += '\\';
+        pattern += escaped;
+    }
+}
+
+// Inside a set: the position of the last ']' of a class such as [:alpha:] that starts at i.
+size_t posixClassEnd(const std::string& regexp, size_t i) {
+    char kind = i + 1 < regexp.size() ? regexp[i + 1] : '\0';
+    if (regexp[i] != '[' || (kind != ':' && kind != '.' && kind != '=')) {
+        return std::string::npos;
+    }
+    size_t end = i + 2;
+    while (end < regexp.size() && isAsciiLetter(regexp[end])) {
+        end++;
+    }
+    bool closed = regexp.compare(end, 2, std::string{kind, ']'}) == 0;
+    return closed ? end + 1 : std::string::npos;
+}
+
+// PCRE2 reads parts of an ECMAScript pattern otherwise: its '.' passes a CR (while taking CR as
+// a line end would make it skip a start between CR and LF), its \v is every vertical space, and
+// escapes such as \h, \z, \Q or \K have meanings of their own. They become what ECMAScript
+// means. Inside a set '.' is itself.
 std::string toPcrePattern(const std::string& regexp) {
     std::string pattern;
     pattern.reserve(regexp.size());
+    bool inSet = false;
     for (size_t i = 0; i < regexp.size(); i++) {
         char ch = regexp[i];
-        if (ch != '\\' || i + 1 == regexp.size()) {
+        size_t posixEnd = inSet ? posixClassEnd(regexp, i) : std::string::npos;
+        if (ch == '\\' && i + 1 < regexp.size()) {
+            appendEscape(pattern, regexp[++i]);
+        } else if (posixEnd != std::string::npos) {
+            pattern.append(regexp, i, posixEnd + 1 - i);
+            i = posixEnd;
+        } else if (inSet) {
+            inSet = ch != ']';
             pattern += ch;
-            continue;
-        }
-        char escaped = regexp[++i];
-        if (escaped == 'v') {
-            pattern += "\\x0b";
-        } else if (isAsciiLetter(escaped) && !std::strchr(ECMASCRIPT_ESCAPE_LETTERS, escaped)) {
-            pattern += escaped;
+        } else if (ch == '[') {
+            pattern += ch;
+            if (i + 1 < regexp.size() && regexp[i + 1] == '^') {
+                pattern += regexp[++i];
+            }
+            // A ']' right at the start closes the set at once.
+            inSet = i + 1 == regexp.size() || regexp[i + 1] != ']';
+        } else if (ch == '.') {
+            pattern += DOT_OUTSIDE_SETS;
         } else {
-            pattern += '\\';
-            pattern += escaped;
+            pattern += ch;
         }
     }
     return pattern;
@@ -120,7 +158,7 @@ struct RegexMatcher::Engine {
 RegexMatcher::RegexMatcher(const std::string& regexp, std::string function)
     : engine(new Engine), function(std::move(function)) {
     engine->compileContext = pcre2_compile_context_create(nullptr);
-    pcre2_set_newline(engine->compileContext, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_newline(engine->compileContext, PCRE2_NEWLINE_LF);
     std::string pattern = toPcrePattern(regexp);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;

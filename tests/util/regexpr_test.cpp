@@ -120,6 +120,13 @@ TEST(Regexpr, SameAnswersAsTheStandardEngine) {
         {"a.b.c", "\\.", "\\"},
         {"Hello", "[[:upper:]][[:lower:]]+", "W"},
         {"x\nax\n\nxx", "x", "y"},
+        {"x1\r\nx2\r\n", "x.*", "-"},
+        {"end\r\nword\r\n", "\\s\\w+", "<$&>"},
+        {"a\r\n", "\\B", "|"},
+        {"a.b", "[.]", "!"},
+        {"ab.1", "[[:alpha:].]+", "<$&>"},
+        {"a]b", "[]a]", "!"},
+        {"a\nb", "[^]", "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\", pattern \"" + c.pattern + "\"");
