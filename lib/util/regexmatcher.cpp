@@ -7,6 +7,7 @@
 #include <pcre2.h>
 
 #include <cstring>
+#include <new>
 #include <regex>
 
 namespace tolvanelib {
@@ -158,6 +159,9 @@ struct RegexMatcher::Engine {
 RegexMatcher::RegexMatcher(const std::string& regexp, std::string function)
     : engine(new Engine), function(std::move(function)) {
     engine->compileContext = pcre2_compile_context_create(nullptr);
+    if (engine->compileContext == nullptr) {
+        throw std::bad_alloc();
+    }
     pcre2_set_newline(engine->compileContext, PCRE2_NEWLINE_LF);
     std::string pattern = toPcrePattern(regexp);
     int errorCode = 0;
@@ -169,6 +173,9 @@ RegexMatcher::RegexMatcher(const std::string& regexp, std::string function)
     }
     engine->matchData = pcre2_match_data_create_from_pattern(engine->code, nullptr);
     engine->matchContext = pcre2_match_context_create(nullptr);
+    if (engine->matchData == nullptr || engine->matchContext == nullptr) {
+        throw std::bad_alloc();
+    }
     pcre2_set_match_limit(engine->matchContext, MATCH_LIMIT);
     pcre2_set_heap_limit(engine->matchContext, MATCH_MEMORY_LIMIT / 1024);
     engine->compileToMachineCode();
