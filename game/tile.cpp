@@ -51,9 +51,10 @@ std::string Tile::sidesStr() const {
 }
 
 // After o clockwise quarter turns, side s shows the label stored at s - o;
-// the checked index reports orientations outside 0..3.
+// the checked index reports orientations outside 0..3. Wide arithmetic: no
+// orientation overflows.
 const std::string& Tile::shown(Side side) const {
-    return sides[(4 + side - orientation) % 4];
+    return sides[static_cast<int>((4LL + side - orientation) % 4)];
 }
 
 bool Tile::isMatched(const Tile& other, Connection connection) const {

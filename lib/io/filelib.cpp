@@ -5,6 +5,7 @@
 #include "system/error.h"
 #include "util/strlib.h"
 
+#include <bitset>
 #include <limits>
 #include <vector>
 
@@ -28,55 +29,106 @@ size_t extensionDot(const std::string& filename) {
     return dot;
 }
 
-bool matchSet(char c, const std::string& pattern, size_t& p) {
+// A file-name pattern read from the left into pieces: '*', or a test of one character.
+struct FilenamePattern {
+    enum Kind { STAR, ANY, LITERAL, SET };
+    struct Piece {
+        Kind kind;
+        char literal;
+        size_t set;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::bitset<256>> sets;
+    // A '[' without its ']' takes the rest of the pattern, so it can only be the last piece.
+    bool unclosedSet = false;
+
+    bool accepts(const Piece& piece, char ch) const {
+        switch (piece.kind) {
+        case ANY:
+            return true;
+        case LITERAL:
+            return ch == piece.literal;
+        case SET:
+            return sets[piece.set][static_cast<unsigned char>(ch)];
+        default:
+            return false;
+        }
+    }
+};
+
+// Reads the set that starts at pattern[p] == '[' and returns the position of its ']', or the
+// pattern's length when it has none. Ranges compare characters as signed bytes.
+size_t readSet(const std::string& pattern, size_t p, std::bitset<256>& members) {
     p++;
     bool inverted = p < pattern.length() && pattern[p] == '^';
     if (inverted) {
         p++;
     }
-    bool found = false;
     while (p < pattern.length() && pattern[p] != ']') {
         if (p + 2 < pattern.length() && pattern[p + 1] == '-') {
-            auto first = static_cast<signed char>(pattern[p]);
-            auto last = static_cast<signed char>(pattern[p + 2]);
-            auto sc = static_cast<signed char>(c);
-            found = found || (first <= sc && sc <= last);
+            for (int ch = static_cast<signed char>(pattern[p]);
+                 ch <= static_cast<signed char>(pattern[p + 2]); ch++) {
+                members.set(static_cast<unsigned char>(ch));
+            }
             p += 3;
         } else {
-            found = found || c == pattern[p];
+            members.set(static_cast<unsigned char>(pattern[p]));
             p++;
         }
     }
-    if (p >= pattern.length()) {
-        error("matchFilenamePattern: missing ]");
+    if (inverted) {
+        members.flip();
     }
-    return found != inverted;
+    return p;
 }
 
-bool matchFrom(const std::string& name, size_t s, const std::string& pattern, size_t p) {
-    for (; p < pattern.length(); p++, s++) {
+FilenamePattern readFilenamePattern(const std::string& pattern) {
+    FilenamePattern parsed;
+    for (size_t p = 0; p < pattern.length(); p++) {
         char pc = pattern[p];
         if (pc == '*') {
-            for (size_t rest = s; rest <= name.length(); rest++) {
-                if (matchFrom(name, rest, pattern, p + 1)) {
-                    return true;
-                }
-            }
-            return false;
+            parsed.pieces.push_back({FilenamePattern::STAR, pc, 0});
+        } else if (pc == '?') {
+            parsed.pieces.push_back({FilenamePattern::ANY, pc, 0});
+        } else if (pc != '[') {
+            parsed.pieces.push_back({FilenamePattern::LITERAL, pc, 0});
+        } else {
+            parsed.sets.emplace_back();
+            p = readSet(pattern, p, parsed.sets.back());
+            parsed.unclosedSet = p >= pattern.length();
+            parsed.pieces.push_back({FilenamePattern::SET, pc, parsed.sets.size() - 1});
         }
-        if (s >= name.length()) {
-            return false;
-        }
-        char c = name[s];
-        if (pc == '[') {
-            if (!matchSet(c, pattern, p)) {
-                return false;
-            }
-        } else if (pc != '?' && pc != c) {
+    }
+    return parsed;
+}
+
+// Whether the pieces match the whole name: the two-pointer wildcard match, which goes back only
+// to the latest '*' and so takes at most name length times pattern length steps.
+bool matchesWhole(const std::string& name, const FilenamePattern& pattern) {
+    const auto& pieces = pattern.pieces;
+    const size_t none = pieces.size();
+    size_t s = 0;
+    size_t p = 0;
+    size_t lastStar = none;
+    size_t nameAtLastStar = 0;
+    while (s < name.length()) {
+        if (p < pieces.size() && pieces[p].kind == FilenamePattern::STAR) {
+            lastStar = p++;
+            nameAtLastStar = s;
+        } else if (p < pieces.size() && pattern.accepts(pieces[p], name[s])) {
+            p++;
+            s++;
+        } else if (lastStar != none) {
+            p = lastStar + 1;
+            s = ++nameAtLastStar;
+        } else {
             return false;
         }
     }
-    return s == name.length();
+    while (p < pieces.size() && pieces[p].kind == FilenamePattern::STAR) {
+        p++;
+    }
+    return p == pieces.size();
 }
 
 template <typename Stream>
@@ -271,7 +323,19 @@ Vector<std::string> listDirectory(const std::string& path) {
 }
 
 bool matchFilenamePattern(const std::string& filename, const std::string& pattern) {
-    return matchFrom(filename, 0, pattern, 0);
+    FilenamePattern parsed = readFilenamePattern(pattern);
+    if (!parsed.unclosedSet) {
+        return matchesWhole(filename, parsed);
+    }
+    // The unclosed set never matches. Reading the name from the left, it is reached with a
+    // character left to test, and so raises the error, when the pieces before it match a
+    // shorter start of the name: when they, then any character, then anything match the name.
+    parsed.pieces.back() = {FilenamePattern::ANY, '?', 0};
+    parsed.pieces.push_back({FilenamePattern::STAR, '*', 0});
+    if (matchesWhole(filename, parsed)) {
+        error("matchFilenamePattern: missing ]");
+    }
+    return false;
 }
 
 bool openFile(std::ifstream& stream, const std::string& filename) {

@@ -5,7 +5,8 @@
 #include <string>
 
 // Searches, counts and replacements with ECMAScript regular expressions,
-// compiled on each call. An invalid pattern raises std::regex_error.
+// compiled on each call. An invalid pattern raises std::regex_error; a match
+// that needs too much work or memory raises the library's error.
 
 bool regexMatch(const std::string& s, const std::string& regexp);
 int regexMatchCount(const std::string& s, const std::string& regexp);

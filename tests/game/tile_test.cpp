@@ -99,6 +99,8 @@ TEST(Tile, OrientationIsNotRangeChecked) {
     EXPECT_EQ(tile.getOrientation(), 7);
     EXPECT_THROW(tile.displayTileStr(), ErrorException);
     EXPECT_THROW(Tile("A a B").displayTileStr(), ErrorException);
+    // The most negative orientation is a whole number of turns, and no overflow.
+    EXPECT_EQ(Tile("C c B a -2147483648").displayTileStr(), Tile("C c B a").displayTileStr());
 }
 
 TEST(Tile, MatchingBetweenTwoTiles) {

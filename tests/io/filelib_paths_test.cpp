@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <pwd.h>
+#include <vector>
 
 TEST(FilelibPaths, HeadTailExtensionRoot) {
     struct Case {
@@ -109,6 +110,97 @@ TEST(FilelibPaths, MatchFilenamePatternMissingBracket) {
     }
     // A name that is used up before the set never reaches it.
     EXPECT_FALSE(matchFilenamePattern("", "[abc"));
+}
+
+namespace {
+
+// The pattern's meaning read literally: try the rest of the pattern after a '*' at every
+// position, and raise the error when an unclosed set is reached with a character left.
+bool matchesByDefinition(const std::string& name, size_t s, const std::string& pattern, size_t p) {
+    if (p == pattern.size()) {
+        return s == name.size();
+    }
+    if (pattern[p] == '*') {
+        for (size_t rest = s; rest <= name.size(); rest++) {
+            if (matchesByDefinition(name, rest, pattern, p + 1)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (s == name.size()) {
+        return false;
+    }
+    char c = name[s];
+    if (pattern[p] == '[') {
+        bool inverted = ++p < pattern.size() && pattern[p] == '^';
+        p += inverted ? 1 : 0;
+        bool found = false;
+        for (; p < pattern.size() && pattern[p] != ']'; p++) {
+            if (p + 2 < pattern.size() && pattern[p + 1] == '-') {
+                found = found || (pattern[p] <= c && c <= pattern[p + 2]);
+                p += 2;
+            } else {
+                found = found || c == pattern[p];
+            }
+        }
+        if (p == pattern.size()) {
+            error("matchFilenamePattern: missing ]");
+        }
+        if (found == inverted) {
+            return false;
+        }
+    } else if (pattern[p] != '?' && pattern[p] != c) {
+        return false;
+    }
+    return matchesByDefinition(name, s + 1, pattern, p + 1);
+}
+
+std::string outcome(const std::function<bool()>& match) {
+    try {
+        return match() ? "match" : "no match";
+    } catch (const ErrorException& ex) {
+        return ex.getMessage();
+    }
+}
+
+// Every text over the alphabet up to the given length.
+std::vector<std::string> allTexts(const std::string& alphabet, size_t maxLength) {
+    std::vector<std::string> texts = {""};
+    for (size_t i = 0; texts[i].size() < maxLength; i++) {
+        for (char ch : alphabet) {
+            texts.push_back(texts[i] + ch);
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+// Every short pattern over the pattern characters against every short name: the same matches and
+// the same errors as the definition.
+TEST(FilelibPaths, MatchFilenamePatternAsDefined) {
+    std::vector<std::string> names = allTexts("ab-", 3);
+    for (const std::string& pattern : allTexts("ab*?[]^-", 4)) {
+        for (const std::string& name : names) {
+            ASSERT_EQ(outcome([&] { return matchFilenamePattern(name, pattern); }),
+                      outcome([&] { return matchesByDefinition(name, 0, pattern, 0); }))
+                << '"' << name << "\" vs \"" << pattern << '"';
+        }
+    }
+}
+
+// Sizes at which the backtracking search took seconds or overflowed the stack.
+TEST(FilelibPaths, MatchFilenamePatternLongInputs) {
+    std::string name(255, 'a');
+    EXPECT_FALSE(matchFilenamePattern(name, "*a*a*a*a*b"));
+    EXPECT_TRUE(matchFilenamePattern(name + "b", "*a*a*a*a*b"));
+    std::string stars(200000, '*');
+    EXPECT_TRUE(matchFilenamePattern(name, stars));
+    EXPECT_FALSE(matchFilenamePattern(name, stars + "b"));
+    EXPECT_TRUE(matchFilenamePattern(name, stars + "a" + stars));
+    EXPECT_EQ(messageOf([&] { matchFilenamePattern(name, stars + "[a"); }),
+              "matchFilenamePattern: missing ]");
 }
 
 class FilelibEnvironment : public TestFolder {};
