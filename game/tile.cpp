@@ -50,9 +50,8 @@ std::string Tile::sidesStr() const {
     return stringJoin(sides, "");
 }
 
-// After o clockwise quarter turns, side s shows the label stored at s - o;
-// the checked index reports orientations outside 0..3. Wide arithmetic: no
-// orientation overflows.
+// After o clockwise quarter turns, side s shows the label stored at s - o (wide: no overflow);
+// the checked index reports orientations outside 0..3.
 const std::string& Tile::shown(Side side) const {
     return sides[static_cast<int>((4LL + side - orientation) % 4)];
 }
