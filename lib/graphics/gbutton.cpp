@@ -9,6 +9,8 @@
 #include "io/filelib.h"
 #include "util/require.h"
 
+using tolvanelib::readOnQtGuiThread;
+
 namespace {
 
 QString toQString(const std::string& text) {
@@ -58,12 +60,9 @@ void GButton::createWidget(QWidget* parent) {
 }
 
 std::string GButton::getAccelerator() const {
-    std::string accelerator;
-    GThread::runOnQtGuiThread([this, &accelerator] {
-        accelerator =
-            _iqpushbutton.load()->shortcut().toString(QKeySequence::PortableText).toStdString();
+    return readOnQtGuiThread([this] {
+        return _iqpushbutton.load()->shortcut().toString(QKeySequence::PortableText).toStdString();
     });
-    return accelerator;
 }
 
 std::string GButton::getActionCommand() const {
@@ -75,14 +74,12 @@ _Internal_QWidget* GButton::getInternalWidget() const {
 }
 
 std::string GButton::getText() const {
-    std::string text;
-    GThread::runOnQtGuiThread([this, &text] { text = _iqpushbutton.load()->text().toStdString(); });
-    return text;
+    return readOnQtGuiThread([this] { return _iqpushbutton.load()->text().toStdString(); });
 }
 
 GInteractor::TextPosition GButton::getTextPosition() const {
-    Qt::ToolButtonStyle style = Qt::ToolButtonTextOnly;
-    GThread::runOnQtGuiThread([this, &style] { style = _iqpushbutton.load()->toolButtonStyle(); });
+    const Qt::ToolButtonStyle style =
+        readOnQtGuiThread([this] { return _iqpushbutton.load()->toolButtonStyle(); });
     switch (style) {
     case Qt::ToolButtonTextBesideIcon:
         return TEXT_BESIDE_ICON;

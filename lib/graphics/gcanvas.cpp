@@ -6,9 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QReadLocker>
 #include <QWheelEvent>
-#include <QWriteLocker>
 #include <algorithm>
 #include <iterator>
 #include <mutex>
@@ -51,22 +49,41 @@ void setPaintHints(QPainter& painter) {
     painter.setRenderHint(QPainter::TextAntialiasing, GObject::isAntiAliasing());
 }
 
+// A size kept in one atomic value: width in the high half, height in the low.
+const unsigned long long NO_KEPT_SIZE = ~0ull;
+
+unsigned long long packSize(const QSize& size) {
+    return static_cast<unsigned long long>(static_cast<unsigned>(size.width())) << 32 |
+           static_cast<unsigned>(size.height());
+}
+
+QSize unpackSize(unsigned long long packed) {
+    return QSize(static_cast<int>(packed >> 32), static_cast<int>(packed & 0xFFFFFFFFu));
+}
+
 } // namespace
+
+using tolvanelib::CanvasReadLock;
+using tolvanelib::CanvasWriteLock;
+using tolvanelib::readOnQtGuiThread;
 
 const int GCanvas::WIDTH_HEIGHT_MAX = 65535;
 
 GCanvas::GCanvas(QWidget* parent)
-    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false),
+      _shownSize(NO_KEPT_SIZE) {
     init(-1, -1, 0xFFFFFF, parent);
 }
 
 GCanvas::GCanvas(double width, double height, int rgbBackground, QWidget* parent)
-    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false),
+      _shownSize(NO_KEPT_SIZE) {
     init(width, height, rgbBackground, parent);
 }
 
 GCanvas::GCanvas(double width, double height, const std::string& rgbBackground, QWidget* parent)
-    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false) {
+    : _iqcanvas(nullptr), _backgroundImage(nullptr), _backgroundImageShared(false),
+      _shownSize(NO_KEPT_SIZE) {
     _backgroundColor = rgbBackground;
     const int background = GColor::hasAlpha(rgbBackground)
                                ? GColor::convertColorToARGB(rgbBackground)
@@ -76,7 +93,7 @@ GCanvas::GCanvas(double width, double height, const std::string& rgbBackground, 
 
 GCanvas::GCanvas(const std::string& filename, QWidget* parent)
     : _iqcanvas(nullptr), _backgroundImage(nullptr), _filename(filename),
-      _backgroundImageShared(false) {
+      _backgroundImageShared(false), _shownSize(NO_KEPT_SIZE) {
     init(-1, -1, 0xFFFFFF, parent);
     try {
         load(filename);
@@ -88,7 +105,7 @@ GCanvas::GCanvas(const std::string& filename, QWidget* parent)
 
 GCanvas::GCanvas(std::istream& input, QWidget* parent)
     : _iqcanvas(nullptr), _backgroundImage(nullptr), _filename("std::istream data"),
-      _backgroundImageShared(false) {
+      _backgroundImageShared(false), _shownSize(NO_KEPT_SIZE) {
     init(-1, -1, 0xFFFFFF, parent);
     if (!loadFromStream(input)) {
         detachWidget();
@@ -99,7 +116,7 @@ GCanvas::GCanvas(std::istream& input, QWidget* parent)
 GCanvas::~GCanvas() {
     GThread::runOnQtGuiThread([this] {
         _iqcanvas->detach();
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         installImageLocked(nullptr);
     });
     _iqcanvas = nullptr;
@@ -132,26 +149,21 @@ void GCanvas::detachWidget() {
     GThread::runOnQtGuiThread([this] {
         _iqcanvas->detach();
         _iqcanvas->deleteLater();
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         installImageLocked(nullptr);
     });
     _iqcanvas = nullptr;
 }
 
+// The compound takes the canvas lock for its changes itself.
 void GCanvas::add(GObject* gobj) {
     require::nonNull(gobj, "GCompound::add");
-    GThread::runOnQtGuiThread([this, gobj] {
-        QWriteLocker lock(&_lock);
-        _gcompound.add(gobj);
-    });
+    GThread::runOnQtGuiThread([this, gobj] { _gcompound.add(gobj); });
 }
 
 void GCanvas::add(GObject* gobj, double x, double y) {
     require::nonNull(gobj, "GCompound::add");
-    GThread::runOnQtGuiThread([this, gobj, x, y] {
-        QWriteLocker lock(&_lock);
-        _gcompound.add(gobj, x, y);
-    });
+    GThread::runOnQtGuiThread([this, gobj, x, y] { _gcompound.add(gobj, x, y); });
 }
 
 void GCanvas::add(GObject& gobj) {
@@ -168,15 +180,12 @@ void GCanvas::clear() {
 }
 
 void GCanvas::clearObjects() {
-    GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
-        _gcompound.clear();
-    });
+    GThread::runOnQtGuiThread([this] { _gcompound.clear(); });
 }
 
 void GCanvas::clearPixels() {
     GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         if (_backgroundImage) {
             fillImageLocked(_backgroundImage);
         }
@@ -185,22 +194,17 @@ void GCanvas::clearPixels() {
 }
 
 bool GCanvas::contains(double x, double y) const {
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return _gcompound.contains(x, y);
 }
 
 int GCanvas::countDiffPixels(const GCanvas& image) const {
-    ensureBackgroundImageConstHack();
-    image.ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
-    QReadLocker otherLock(&image._lock);
-    const int w1 = widthInPixels();
-    const int h1 = heightInPixels();
-    const int w2 = image.widthInPixels();
-    const int h2 = image.heightInPixels();
-    const int w = std::min(w1, w2);
-    const int h = std::min(h1, h2);
-    int count = (w1 * h1 - w * h) + (w2 * h2 - w * h);
+    const QSize size1 = preparedImageSize();
+    const QSize size2 = image.preparedImageSize();
+    CanvasReadLock lock;
+    const int w = std::min(size1.width(), size2.width());
+    const int h = std::min(size1.height(), size2.height());
+    int count = (size1.width() * size1.height() - w * h) + (size2.width() * size2.height() - w * h);
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
             if (differ(pixelLocked(x, y), image.pixelLocked(x, y))) {
@@ -212,17 +216,12 @@ int GCanvas::countDiffPixels(const GCanvas& image) const {
 }
 
 int GCanvas::countDiffPixels(const GCanvas& image, int xmin, int ymin, int xmax, int ymax) const {
-    ensureBackgroundImageConstHack();
-    image.ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
-    QReadLocker otherLock(&image._lock);
-    const int w1 = widthInPixels();
-    const int h1 = heightInPixels();
-    const int w2 = image.widthInPixels();
-    const int h2 = image.heightInPixels();
+    const QSize size1 = preparedImageSize();
+    const QSize size2 = image.preparedImageSize();
+    CanvasReadLock lock;
     // A position off an image, negative ones included, reads -1 there.
-    auto pixelOf = [](const GCanvas& canvas, int x, int y, int width, int height) {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
+    auto pixelOf = [](const GCanvas& canvas, int x, int y, const QSize& size) {
+        if (x < 0 || y < 0 || x >= size.width() || y >= size.height()) {
             return -1;
         }
         return canvas.pixelLocked(x, y) & COLOR_BITS;
@@ -230,7 +229,7 @@ int GCanvas::countDiffPixels(const GCanvas& image, int xmin, int ymin, int xmax,
     int count = 0;
     for (int y = ymin; y < ymax; y++) {
         for (int x = xmin; x < xmax; x++) {
-            if (pixelOf(*this, x, y, w1, h1) != pixelOf(image, x, y, w2, h2)) {
+            if (pixelOf(*this, x, y, size1) != pixelOf(image, x, y, size2)) {
                 count++;
             }
         }
@@ -249,20 +248,17 @@ int GCanvas::countDiffPixels(const GCanvas* image, int xmin, int ymin, int xmax,
 }
 
 GCanvas* GCanvas::diff(const GCanvas& image, int diffPixelColor) const {
-    ensureBackgroundImageConstHack();
-    image.ensureBackgroundImageConstHack();
+    const QSize size1 = preparedImageSize();
+    const QSize size2 = image.preparedImageSize();
+    const int w1 = size1.width();
+    const int h1 = size1.height();
     Grid<int> result;
     {
-        // Copied under the locks, which are let go before the new canvas is made.
-        QReadLocker lock(&_lock);
-        QReadLocker otherLock(&image._lock);
-        const int w1 = widthInPixels();
-        const int h1 = heightInPixels();
-        const int w2 = image.widthInPixels();
-        const int h2 = image.heightInPixels();
-        const int w = std::min(w1, w2);
-        const int h = std::min(h1, h2);
-        result.resize(std::max(h1, h2), std::max(w1, w2));
+        // Copied under the lock, which is let go before the new canvas is made.
+        CanvasReadLock lock;
+        const int w = std::min(w1, size2.width());
+        const int h = std::min(h1, size2.height());
+        result.resize(std::max(h1, size2.height()), std::max(w1, size2.width()));
         result.fill(diffPixelColor);
         const int background = getBackgroundInt();
         for (int y = 0; y < h1; y++) {
@@ -287,24 +283,20 @@ GCanvas* GCanvas::diff(const GCanvas* image, int diffPixelColor) const {
 void GCanvas::draw(GObject* gobj) {
     require::nonNull(gobj, "GCanvas::draw");
     GThread::runOnQtGuiThread([this, gobj] {
-        bool painted = false;
+        GRectangle painted;
         {
-            QWriteLocker lock(&_lock);
+            CanvasWriteLock lock;
             prepareImageLocked();
-            if (_backgroundImage->isNull()) {
+            if (_backgroundImage->isNull() || !gobj->isVisible()) {
                 return;
             }
-            if (gobj->isVisible()) {
-                QPainter painter(_backgroundImage);
-                setPaintHints(painter);
-                gobj->draw(&painter);
-                painter.end();
-                painted = true;
-            }
+            QPainter painter(_backgroundImage);
+            setPaintHints(painter);
+            gobj->draw(&painter);
+            painter.end();
+            painted = gobj->getBounds().enlargedBy((gobj->getLineWidth() + 1) / 2);
         }
-        if (painted) {
-            conditionalRepaintRegion(gobj->getBounds().enlargedBy((gobj->getLineWidth() + 1) / 2));
-        }
+        conditionalRepaintRegion(painted);
     });
 }
 
@@ -338,7 +330,7 @@ void GCanvas::fillRegion(double x, double y, double width, double height, int rg
     const bool wasAutoRepaint = isAutoRepaint();
     setAutoRepaint(false);
     GThread::runOnQtGuiThread([this, x, y, width, height, rgb] {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         prepareImageLocked();
         const int argb = opaque(rgb);
         // Compared as doubles: a fractional region covers every pixel it touches.
@@ -356,17 +348,24 @@ void GCanvas::fillRegion(double x, double y, double width, double height, const 
     fillRegion(x, y, width, height, GColor::convertColorToRGB(rgb));
 }
 
+// The objects become pixels and leave the compound under one hold of the lock.
 void GCanvas::flatten() {
     GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
-        prepareImageLocked();
-        if (!_backgroundImage->isNull()) {
-            QPainter painter(_backgroundImage);
-            setPaintHints(painter);
-            _gcompound.draw(&painter);
-            painter.end();
+        bool removed = false;
+        {
+            CanvasWriteLock lock;
+            prepareImageLocked();
+            if (!_backgroundImage->isNull()) {
+                QPainter painter(_backgroundImage);
+                setPaintHints(painter);
+                _gcompound.draw(&painter);
+                painter.end();
+            }
+            removed = _gcompound.releaseAllLocked();
         }
-        _gcompound.clear();
+        if (removed) {
+            _gcompound.conditionalRepaint();
+        }
     });
 }
 
@@ -390,17 +389,17 @@ int GCanvas::getBackgroundInt() const {
 }
 
 GObject* GCanvas::getElement(int index) const {
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return _gcompound.getElement(index);
 }
 
 GObject* GCanvas::getElementAt(double x, double y) const {
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return _gcompound.getElementAt(x, y);
 }
 
 int GCanvas::getElementCount() const {
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return _gcompound.getElementCount();
 }
 
@@ -417,16 +416,18 @@ _Internal_QWidget* GCanvas::getInternalWidget() const {
 }
 
 int GCanvas::getPixel(double x, double y) const {
-    checkBounds("GCanvas::getPixel", x, y, getWidth(), getHeight());
+    const QSize size = widgetSize();
+    checkBounds("GCanvas::getPixel", x, y, size.width(), size.height());
     ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return pixelLocked(static_cast<int>(x), static_cast<int>(y)) & COLOR_BITS;
 }
 
 int GCanvas::getPixelARGB(double x, double y) const {
-    checkBounds("GCanvas::getPixelARGB", x, y, getWidth(), getHeight());
+    const QSize size = widgetSize();
+    checkBounds("GCanvas::getPixelARGB", x, y, size.width(), size.height());
     ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     return pixelLocked(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -491,7 +492,7 @@ bool GCanvas::installLoadedImage(const QImage& loaded) {
     }
     QImage* image = new QImage(loaded.convertToFormat(QImage::Format_ARGB32));
     {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         installImageLocked(image);
     }
     setSize(image->width(), image->height());
@@ -501,10 +502,7 @@ bool GCanvas::installLoadedImage(const QImage& loaded) {
 
 void GCanvas::remove(GObject* gobj) {
     require::nonNull(gobj, "GCompound::remove");
-    GThread::runOnQtGuiThread([this, gobj] {
-        QWriteLocker lock(&_lock);
-        _gcompound.remove(gobj);
-    });
+    GThread::runOnQtGuiThread([this, gobj] { _gcompound.remove(gobj); });
 }
 
 void GCanvas::remove(GObject& gobj) {
@@ -512,32 +510,26 @@ void GCanvas::remove(GObject& gobj) {
 }
 
 void GCanvas::removeAll() {
-    GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
-        _gcompound.removeAll();
-    });
+    GThread::runOnQtGuiThread([this] { _gcompound.removeAll(); });
 }
 
 // Queued without waiting; a canvas destroyed meanwhile has detached its widget.
+// The paint takes the canvas lock itself.
 void GCanvas::repaint() {
     QPointer<_Internal_QCanvas> widget(_iqcanvas);
     GThread::runOnQtGuiThreadAsync([widget] {
-        if (widget.isNull() || !widget->_gcanvas) {
-            return;
+        if (!widget.isNull() && widget->_gcanvas) {
+            widget->repaint();
         }
-        QReadLocker lock(&widget->_gcanvas->_lock);
-        widget->repaint();
     });
 }
 
 void GCanvas::repaintRegion(int x, int y, int width, int height) {
     QPointer<_Internal_QCanvas> widget(_iqcanvas);
     GThread::runOnQtGuiThreadAsync([widget, x, y, width, height] {
-        if (widget.isNull() || !widget->_gcanvas) {
-            return;
+        if (!widget.isNull() && widget->_gcanvas) {
+            widget->repaint(x, y, width, height);
         }
-        QReadLocker lock(&widget->_gcanvas->_lock);
-        widget->repaint(x, y, width, height);
     });
 }
 
@@ -551,13 +543,13 @@ void GCanvas::save(const std::string& filename) {
     ensureBackgroundImage();
     bool saved = false;
     GThread::runOnQtGuiThread([this, &filename, &saved] {
-        QReadLocker lock(&_lock);
+        CanvasReadLock lock;
         const QString name = QString::fromStdString(filename);
         if (_gcompound.isEmpty()) {
             saved = _backgroundImage->save(name);
             return;
         }
-        QImage copy = _backgroundImage->copy(0, 0, widthInPixels(), heightInPixels());
+        QImage copy = _backgroundImage->copy(QRect(QPoint(0, 0), widgetSize()));
         QPainter painter(&copy);
         setPaintHints(painter);
         _gcompound.draw(&painter);
@@ -572,7 +564,7 @@ void GCanvas::save(const std::string& filename) {
 
 void GCanvas::setAutoRepaint(bool autoRepaint) {
     GThread::runOnQtGuiThread([this, autoRepaint] {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         _gcompound.setAutoRepaint(autoRepaint);
     });
 }
@@ -582,7 +574,7 @@ void GCanvas::setBackground(int color) {
     bool refilled = false;
     GThread::runOnQtGuiThread([this, color, &refilled] {
         GInteractor::setBackground(color);
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         GDrawingSurface::setBackground(color);
         if (_backgroundImage) {
             fillImageLocked(_backgroundImage);
@@ -623,62 +615,52 @@ void GCanvas::setForeground(const std::string& color) {
 }
 
 void GCanvas::setKeyListener(std::function<void(GEvent)> func) {
-    GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
-        _iqcanvas->setFocusPolicy(Qt::StrongFocus);
-    });
+    GThread::runOnQtGuiThread([this] { _iqcanvas->setFocusPolicy(Qt::StrongFocus); });
     GInteractor::setKeyListener(std::move(func));
 }
 
 void GCanvas::setKeyListener(std::function<void()> func) {
-    GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
-        _iqcanvas->setFocusPolicy(Qt::StrongFocus);
-    });
+    GThread::runOnQtGuiThread([this] { _iqcanvas->setFocusPolicy(Qt::StrongFocus); });
     GInteractor::setKeyListener(std::move(func));
 }
 
 void GCanvas::setPixel(double x, double y, int rgb) {
-    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixel", "x", "y");
+    requirePixelPosition(x, y, "GCanvas::setPixel");
     writePixel(x, y, GColor::fixAlpha(rgb));
 }
 
 void GCanvas::setPixel(double x, double y, int r, int g, int b) {
-    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixel", "x", "y");
+    requirePixelPosition(x, y, "GCanvas::setPixel");
     writePixel(x, y, opaque(GColor::convertRGBToRGB(r, g, b)));
 }
 
 void GCanvas::setPixelARGB(double x, double y, int argb) {
-    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixelARGB", "x", "y");
+    requirePixelPosition(x, y, "GCanvas::setPixelARGB");
     writePixel(x, y, argb);
 }
 
 void GCanvas::setPixelARGB(double x, double y, int a, int r, int g, int b) {
-    require::inRange2D(x, y, getWidth() - 1, getHeight() - 1, "GCanvas::setPixelARGB", "x", "y");
+    requirePixelPosition(x, y, "GCanvas::setPixelARGB");
     writePixel(x, y, GColor::convertARGBToARGB(a, r, g, b));
 }
 
 void GCanvas::setPixels(const Grid<int>& pixels) {
     ensureBackgroundImage();
-    if (pixels.numCols() != widthInPixels() || pixels.numRows() != heightInPixels()) {
-        error("GCanvas::setPixels: wrong size");
-    }
+    requireGridSize(pixels);
     writeGrid(pixels, opaque);
     conditionalRepaint();
 }
 
 void GCanvas::setPixelsARGB(const Grid<int>& pixelsARGB) {
     ensureBackgroundImage();
-    if (pixelsARGB.numCols() != widthInPixels() || pixelsARGB.numRows() != heightInPixels()) {
-        error("GCanvas::setPixels: wrong size");
-    }
+    requireGridSize(pixelsARGB);
     writeGrid(pixelsARGB, asGiven);
     conditionalRepaint();
 }
 
 GImage* GCanvas::toGImage() const {
     ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
+    CanvasReadLock lock;
     _backgroundImageShared = true;
     return new GImage(_backgroundImage);
 }
@@ -690,11 +672,11 @@ Grid<int> GCanvas::toGrid() const {
 }
 
 void GCanvas::toGrid(Grid<int>& grid) const {
-    ensureBackgroundImageConstHack();
-    QReadLocker lock(&_lock);
-    const int width = widthInPixels();
-    const int height = heightInPixels();
+    const QSize size = preparedImageSize();
+    const int width = size.width();
+    const int height = size.height();
     grid.resize(height, width);
+    CanvasReadLock lock;
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
             grid[y][x] = pixelLocked(x, y);
@@ -742,16 +724,17 @@ void GCanvas::getRedGreenBlue(int rgb, int& red, int& green, int& blue) {
     blue = getBlue(rgb);
 }
 
-// Checked under the read lock; never called while this thread holds the write lock.
+// The size is read before the lock is taken, as reading it may wait for the GUI thread.
 void GCanvas::ensureBackgroundImage() {
+    const QSize size = widgetSize();
     {
-        QReadLocker lock(&_lock);
-        if (imageFitsWidget()) {
+        CanvasReadLock lock;
+        if (imageFits(size)) {
             return;
         }
     }
     GThread::runOnQtGuiThread([this] {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         prepareImageLocked();
     });
 }
@@ -760,10 +743,16 @@ void GCanvas::ensureBackgroundImageConstHack() const {
     const_cast<GCanvas*>(this)->ensureBackgroundImage();
 }
 
+// Both before the lock is taken: each may wait for the GUI thread.
+QSize GCanvas::preparedImageSize() const {
+    ensureBackgroundImageConstHack();
+    return widgetSize();
+}
+
 void GCanvas::notifyOfResize(double /*width*/, double /*height*/) {
     {
-        QWriteLocker lock(&_lock);
-        if (!_backgroundImage || imageFitsWidget()) {
+        CanvasWriteLock lock;
+        if (!_backgroundImage || imageFits(widgetSize())) {
             return;
         }
         prepareImageLocked();
@@ -771,19 +760,19 @@ void GCanvas::notifyOfResize(double /*width*/, double /*height*/) {
     conditionalRepaint();
 }
 
-bool GCanvas::imageFitsWidget() const {
-    return _backgroundImage && _backgroundImage->width() == widthInPixels() &&
-           _backgroundImage->height() == heightInPixels();
+bool GCanvas::imageFits(const QSize& size) const {
+    return _backgroundImage && _backgroundImage->size() == size;
 }
 
 // Makes the image, or remakes it at the widget's size (a hidden widget gets its
 // resize event only when shown): old pixels stay at the top left, the rest
 // takes the background.
 void GCanvas::prepareImageLocked() {
-    if (imageFitsWidget()) {
+    const QSize size = widgetSize();
+    if (imageFits(size)) {
         return;
     }
-    QImage* image = new QImage(widthInPixels(), heightInPixels(), QImage::Format_ARGB32);
+    QImage* image = new QImage(size, QImage::Format_ARGB32);
     fillImageLocked(image);
     if (_backgroundImage && !_backgroundImage->isNull() && !image->isNull()) {
         QPainter painter(image);
@@ -832,7 +821,7 @@ void GCanvas::writePixel(double x, double y, int argb) {
     const int py = static_cast<int>(y);
     GThread::runOnQtGuiThread([this, px, py, argb] {
         {
-            QWriteLocker lock(&_lock);
+            CanvasWriteLock lock;
             prepareImageLocked();
             storePixelLocked(px, py, argb);
         }
@@ -842,7 +831,7 @@ void GCanvas::writePixel(double x, double y, int argb) {
 
 void GCanvas::writeGrid(const Grid<int>& grid, int (*convert)(int)) {
     GThread::runOnQtGuiThread([this, &grid, convert] {
-        QWriteLocker lock(&_lock);
+        CanvasWriteLock lock;
         prepareImageLocked();
         for (int y = 0; y < grid.numRows(); y++) {
             for (int x = 0; x < grid.numCols(); x++) {
@@ -857,12 +846,41 @@ int GCanvas::backgroundFill() const {
     return GColor::hasAlpha(getBackground()) ? value : opaque(value);
 }
 
-int GCanvas::widthInPixels() const {
-    return static_cast<int>(getWidth());
+double GCanvas::getHeight() const {
+    return widgetSize().height();
 }
 
-int GCanvas::heightInPixels() const {
-    return static_cast<int>(getHeight());
+double GCanvas::getWidth() const {
+    return widgetSize().width();
+}
+
+// Off the GUI thread, a shown widget's size comes from what its resize events
+// said, with no wait for the GUI thread.
+QSize GCanvas::widgetSize() const {
+    const unsigned long long kept = _shownSize;
+    if (kept != NO_KEPT_SIZE) {
+        return unpackSize(kept);
+    }
+    return readOnQtGuiThread([this] { return _iqcanvas->size(); });
+}
+
+void GCanvas::keepShownSize(const QSize& size) {
+    _shownSize = packSize(size);
+}
+
+void GCanvas::forgetShownSize() {
+    _shownSize = NO_KEPT_SIZE;
+}
+
+void GCanvas::requirePixelPosition(double x, double y, const std::string& caller) const {
+    const QSize size = widgetSize();
+    require::inRange2D(x, y, size.width() - 1.0, size.height() - 1.0, caller, "x", "y");
+}
+
+void GCanvas::requireGridSize(const Grid<int>& grid) const {
+    if (QSize(grid.numCols(), grid.numRows()) != widgetSize()) {
+        error("GCanvas::setPixels: wrong size");
+    }
 }
 
 _Internal_QCanvas::_Internal_QCanvas(GCanvas* gcanvas, QWidget* parent)
@@ -949,14 +967,37 @@ void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     setPaintHints(painter);
-    _gcanvas->draw(&painter);
+    {
+        CanvasReadLock lock;
+        _gcanvas->draw(&painter);
+    }
     painter.end();
 }
 
+// Qt tells a shown widget of every resize at once; a hidden one hears of
+// them only when it is shown again.
 void _Internal_QCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (!_gcanvas) {
+        return;
+    }
+    if (isVisible()) {
+        _gcanvas->keepShownSize(event->size());
+    }
+    _gcanvas->notifyOfResize(event->size().width(), event->size().height());
+}
+
+void _Internal_QCanvas::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     if (_gcanvas) {
-        _gcanvas->notifyOfResize(event->size().width(), event->size().height());
+        _gcanvas->keepShownSize(size());
+    }
+}
+
+void _Internal_QCanvas::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (_gcanvas) {
+        _gcanvas->forgetShownSize();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <atomic>
 #include <istream>
@@ -15,8 +16,8 @@ class QImage;
 class _Internal_QCanvas;
 
 // A widget that shows a background pixel image under live graphical objects.
-// Changes run on the GUI thread under the interactor's write lock; queries
-// read on the calling thread under its read lock.
+// Changes run on the GUI thread under the canvas lock (tolvanelib::canvasLock);
+// queries read on the calling thread under it, shared, as painting does.
 class GCanvas : public virtual GInteractor, public virtual GDrawingSurface {
 public:
     static const int WIDTH_HEIGHT_MAX;
@@ -65,6 +66,8 @@ public:
     virtual void fromGrid(const Grid<int>& grid);
     std::string getBackground() const override;
     int getBackgroundInt() const override;
+    double getHeight() const override;
+    double getWidth() const override;
     virtual GObject* getElement(int index) const;
     virtual GObject* getElementAt(double x, double y) const;
     virtual int getElementCount() const;
@@ -127,8 +130,17 @@ private:
     void ensureBackgroundImageConstHack() const;
     void notifyOfResize(double width, double height);
 
+    // The widget's size in whole pixels. Never asked for under the canvas lock
+    // off the GUI thread, where it may wait for the GUI thread.
+    QSize widgetSize() const;
+    QSize preparedImageSize() const;
+    void keepShownSize(const QSize& size);
+    void forgetShownSize();
+    void requirePixelPosition(double x, double y, const std::string& caller) const;
+    void requireGridSize(const Grid<int>& grid) const;
+
     // These expect the caller to hold the lock; the write ones run on the GUI thread.
-    bool imageFitsWidget() const;
+    bool imageFits(const QSize& size) const;
     void prepareImageLocked();
     void installImageLocked(QImage* image);
     void fillImageLocked(QImage* image) const;
@@ -139,8 +151,6 @@ private:
     void writePixel(double x, double y, int argb);
     void writeGrid(const Grid<int>& grid, int (*convert)(int));
     int backgroundFill() const;
-    int widthInPixels() const;
-    int heightInPixels() const;
 
     _Internal_QCanvas* _iqcanvas;
     GCompound _gcompound;
@@ -148,6 +158,8 @@ private:
     std::string _filename;
     // Set once toGImage has shown the image to a GImage: it is then never freed.
     mutable std::atomic<bool> _backgroundImageShared;
+    // The widget's size while it is shown, packed; all ones while it is hidden.
+    std::atomic<unsigned long long> _shownSize;
 };
 
 // The Qt side of a canvas: paints its image and objects and turns mouse,
@@ -177,6 +189,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class GCanvas;

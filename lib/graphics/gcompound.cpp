@@ -5,11 +5,14 @@
 #include "graphics/gthread.h"
 #include "util/require.h"
 
+using tolvanelib::CanvasWriteLock;
 using tolvanelib::toPaintCoordinate;
 
 GCompound::GCompound() : GObject(0, 0, 0, 0), _autoRepaint(true) {}
 
 GCompound::~GCompound() {
+    leaveCompounds();
+    CanvasWriteLock lock;
     for (GObject* gobj : _contents) {
         releaseMember(gobj);
     }
@@ -17,13 +20,18 @@ GCompound::~GCompound() {
 
 void GCompound::add(GObject* gobj) {
     require::nonNull(gobj, "GCompound::add");
-    if (findGObject(gobj) >= 0) {
-        return;
+    MemberArea area;
+    {
+        CanvasWriteLock lock;
+        if (findGObject(gobj) >= 0) {
+            return;
+        }
+        _contents.add(gobj);
+        gobj->_parent = this;
+        gobj->_listedIn.push_back(this);
+        area = areaOf(gobj);
     }
-    _contents.add(gobj);
-    gobj->_parent = this;
-    gobj->_listedIn.push_back(this);
-    repaintMemberRegion(gobj);
+    repaintArea(area);
 }
 
 void GCompound::add(GObject* gobj, double x, double y) {
@@ -141,10 +149,16 @@ bool GCompound::isEmpty() const {
 
 void GCompound::remove(GObject* gobj) {
     require::nonNull(gobj, "GCompound::remove");
-    const int index = findGObject(gobj);
-    if (index >= 0) {
-        removeAt(index);
+    MemberArea area;
+    {
+        CanvasWriteLock lock;
+        const int index = findGObject(gobj);
+        if (index < 0) {
+            return;
+        }
+        area = takeMemberLocked(index);
     }
+    repaintArea(area);
 }
 
 void GCompound::remove(GObject& gobj) {
@@ -152,20 +166,23 @@ void GCompound::remove(GObject& gobj) {
 }
 
 void GCompound::removeAll() {
-    const Vector<GObject*> former = _contents;
-    _contents.clear();
-    for (GObject* gobj : former) {
-        releaseMember(gobj);
+    bool removed = false;
+    {
+        CanvasWriteLock lock;
+        removed = releaseAllLocked();
     }
-    if (!former.isEmpty()) {
+    if (removed) {
         conditionalRepaint();
     }
 }
 
 void GCompound::removeAt(int index) {
-    GObject* gobj = _contents.remove(index);
-    releaseMember(gobj);
-    repaintMemberRegion(gobj);
+    MemberArea area;
+    {
+        CanvasWriteLock lock;
+        area = takeMemberLocked(index);
+    }
+    repaintArea(area);
 }
 
 // A compound inside another has no widget of its own; the top-most one repaints.
@@ -214,40 +231,59 @@ std::string GCompound::toString() const {
 
 void GCompound::sendToFront(GObject* gobj) {
     require::nonNull(gobj, "GCompound::sendToFront");
-    const int index = findGObject(gobj);
-    if (index >= 0 && index != _contents.size() - 1) {
-        moveMember(index, _contents.size() - 1);
-    }
+    moveMember(gobj, [](int, int last) { return last; });
 }
 
 void GCompound::sendToBack(GObject* gobj) {
     require::nonNull(gobj, "GCompound::sendToBack");
-    const int index = findGObject(gobj);
-    if (index > 0) {
-        moveMember(index, 0);
-    }
+    moveMember(gobj, [](int, int) { return 0; });
 }
 
 void GCompound::sendForward(GObject* gobj) {
     require::nonNull(gobj, "GCompound::sendForward");
-    const int index = findGObject(gobj);
-    if (index >= 0 && index != _contents.size() - 1) {
-        moveMember(index, index + 1);
-    }
+    moveMember(gobj, [](int index, int last) { return std::min(index + 1, last); });
 }
 
 void GCompound::sendBackward(GObject* gobj) {
     require::nonNull(gobj, "GCompound::sendBackward");
-    const int index = findGObject(gobj);
-    if (index > 0) {
-        moveMember(index, index - 1);
-    }
+    moveMember(gobj, [](int index, int) { return std::max(index - 1, 0); });
 }
 
-void GCompound::moveMember(int from, int to) {
-    GObject* gobj = _contents.remove(from);
-    _contents.insert(to, gobj);
+// A member already in its place stays, and nothing is repainted.
+template <typename Target>
+void GCompound::moveMember(GObject* gobj, Target target) {
+    {
+        CanvasWriteLock lock;
+        const int from = findGObject(gobj);
+        if (from < 0) {
+            return;
+        }
+        const int to = target(from, _contents.size() - 1);
+        if (to == from) {
+            return;
+        }
+        _contents.remove(from);
+        _contents.insert(to, gobj);
+    }
     conditionalRepaint();
+}
+
+GCompound::MemberArea GCompound::takeMemberLocked(int index) {
+    GObject* gobj = _contents.remove(index);
+    releaseMember(gobj);
+    return areaOf(gobj);
+}
+
+bool GCompound::releaseAllLocked() {
+    if (_contents.isEmpty()) {
+        return false;
+    }
+    const Vector<GObject*> former = _contents;
+    _contents.clear();
+    for (GObject* gobj : former) {
+        releaseMember(gobj);
+    }
+    return true;
 }
 
 // The member no longer lists here; its parent link goes only if it points here.
@@ -259,21 +295,30 @@ void GCompound::releaseMember(GObject* gobj) {
     listedIn.erase(std::remove(listedIn.begin(), listedIn.end(), this), listedIn.end());
 }
 
-void GCompound::repaintMemberRegion(GObject* gobj) {
-    if (gobj->isTransformed()) {
+// Called as a member is destroyed, which has handed its own list over already.
+void GCompound::forgetMemberLocked(GObject* gobj) {
+    const int index = findGObject(gobj);
+    if (index >= 0) {
+        _contents.remove(index);
+    }
+    if (gobj->_parent == this) {
+        gobj->_parent = nullptr;
+    }
+}
+
+GCompound::MemberArea GCompound::areaOf(GObject* gobj) {
+    MemberArea area;
+    area.whole = gobj->isTransformed();
+    if (!area.whole) {
+        area.bounds = gobj->getBounds().enlargedBy((gobj->getLineWidth() + 1) / 2);
+    }
+    return area;
+}
+
+void GCompound::repaintArea(const MemberArea& area) {
+    if (area.whole) {
         conditionalRepaint();
         return;
     }
-    conditionalRepaintRegion(gobj->getBounds().enlargedBy((gobj->getLineWidth() + 1) / 2));
-}
-
-// Called from ~GObject: only the address is used, the object is half destroyed.
-void GCompound::forgetDestroyedMember(GObject* gobj) {
-    const int index = findGObject(gobj);
-    if (index < 0) {
-        return;
-    }
-    _contents.remove(index);
-    releaseMember(gobj);
-    conditionalRepaint();
+    conditionalRepaintRegion(area.bounds);
 }

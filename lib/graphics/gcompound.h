@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include <QPointer>
@@ -10,7 +11,8 @@
 
 // An ordered collection of graphical objects, drawn back (index 0) to front.
 // It keeps only their addresses; the top-most compound repaints its widget
-// on the GUI thread when its contents change.
+// on the GUI thread when its contents change. The member list changes under
+// the canvas lock; whoever draws a compound holds that lock.
 class GCompound : public GObject {
 public:
     using GObject::contains;
@@ -62,14 +64,29 @@ protected:
 
 private:
     friend class GObject;
+    friend class GCanvas;
 
-    void moveMember(int from, int to);
+    // What a member's arrival or departure repaints: its enlarged box, or
+    // everything when it is transformed.
+    struct MemberArea {
+        bool whole = false;
+        GRectangle bounds;
+    };
+
+    // These expect the caller to hold the canvas lock for writing.
+    MemberArea takeMemberLocked(int index);
+    bool releaseAllLocked();
     void releaseMember(GObject* gobj);
-    void repaintMemberRegion(GObject* gobj);
-    void forgetDestroyedMember(GObject* gobj);
+    void forgetMemberLocked(GObject* gobj);
+    static MemberArea areaOf(GObject* gobj);
+
+    // Moves a member to the index target(its index, the last index) gives.
+    template <typename Target>
+    void moveMember(GObject* gobj, Target target);
+    void repaintArea(const MemberArea& area);
 
     Vector<GObject*> _contents;
     // Guarded: a repaint queued after the widget is gone does nothing.
     QPointer<QWidget> _widget;
-    bool _autoRepaint;
+    std::atomic<bool> _autoRepaint;
 };

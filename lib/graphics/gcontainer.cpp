@@ -11,6 +11,8 @@
 #include "util/require.h"
 #include "util/strlib.h"
 
+using tolvanelib::readOnQtGuiThread;
+
 const int GContainer::MARGIN_DEFAULT = 5;
 const int GContainer::SPACING_DEFAULT = 8;
 
@@ -62,7 +64,7 @@ QWidget* GContainer::getWidget() const {
 }
 
 GDimension GContainer::getPreferredSize() const {
-    QSize size = _iqcontainer->getPreferredSize();
+    const QSize size = readOnQtGuiThread([this] { return _iqcontainer->getPreferredSize(); });
     return GDimension(size.width(), size.height());
 }
 
@@ -157,7 +159,9 @@ void GContainer::clearRegion(const std::string& region) {
 }
 
 bool GContainer::contains(GInteractor* interactor) const {
-    return interactor && _iqcontainer->contains(interactor->getWidget());
+    return interactor && readOnQtGuiThread([this, interactor] {
+               return _iqcontainer->contains(interactor->getWidget());
+           });
 }
 
 bool GContainer::contains(GInteractor& interactor) const {
@@ -211,28 +215,32 @@ GContainer::Layout GContainer::getLayout() const {
 }
 
 double GContainer::getMargin() const {
-    return _iqcontainer->getMargin();
+    return readOnQtGuiThread([this] { return _iqcontainer->getMargin(); });
 }
 
 double GContainer::getPadding() const {
-    QMargins margins = _iqcontainer->contentsMargins();
+    const QMargins margins = paddingMargins();
     return (margins.left() + margins.top() + margins.right() + margins.bottom()) / 4.0;
 }
 
 double GContainer::getPaddingBottom() const {
-    return _iqcontainer->contentsMargins().bottom();
+    return paddingMargins().bottom();
 }
 
 double GContainer::getPaddingLeft() const {
-    return _iqcontainer->contentsMargins().left();
+    return paddingMargins().left();
 }
 
 double GContainer::getPaddingRight() const {
-    return _iqcontainer->contentsMargins().right();
+    return paddingMargins().right();
 }
 
 double GContainer::getPaddingTop() const {
-    return _iqcontainer->contentsMargins().top();
+    return paddingMargins().top();
+}
+
+QMargins GContainer::paddingMargins() const {
+    return readOnQtGuiThread([this] { return _iqcontainer->contentsMargins(); });
 }
 
 double GContainer::getRegionHeight(Region region) const {
@@ -244,11 +252,10 @@ double GContainer::getRegionHeight(const std::string& region) const {
 }
 
 GDimension GContainer::getRegionSize(Region region) const {
-    QLayout* layout = _iqcontainer->layoutForRegion(region);
-    if (!layout) {
-        return GDimension(0, 0);
-    }
-    QSize size = layout->geometry().size();
+    const QSize size = readOnQtGuiThread([this, region] {
+        QLayout* layout = _iqcontainer->layoutForRegion(region);
+        return layout ? layout->geometry().size() : QSize(0, 0);
+    });
     return GDimension(size.width(), size.height());
 }
 
@@ -265,7 +272,7 @@ double GContainer::getRegionWidth(const std::string& region) const {
 }
 
 double GContainer::getSpacing() const {
-    return _iqcontainer->getSpacing();
+    return readOnQtGuiThread([this] { return _iqcontainer->getSpacing(); });
 }
 
 void GContainer::insert(int index, GInteractor* interactor) {
@@ -316,7 +323,9 @@ bool GContainer::isEmpty() const {
 }
 
 bool GContainer::regionContains(GInteractor* interactor, Region region) const {
-    return interactor && _iqcontainer->regionContains(interactor->getWidget(), region);
+    return interactor && readOnQtGuiThread([this, interactor, region] {
+               return _iqcontainer->regionContains(interactor->getWidget(), region);
+           });
 }
 
 bool GContainer::regionContains(GInteractor* interactor, const std::string& region) const {

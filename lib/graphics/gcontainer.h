@@ -126,6 +126,7 @@ public:
 private:
     // Takes the child out of the program-side lists without touching Qt.
     void forget(GInteractor* interactor);
+    QMargins paddingMargins() const;
 
     _Internal_QContainer* _iqcontainer;
     Vector<GInteractor*> _interactors;

@@ -39,7 +39,7 @@ GEventQueue* GEventQueue::instance() {
 
 void GEventQueue::runOnQtGuiThreadAsync(std::function<void()> func) {
     {
-        QWriteLocker lock(&_functionQueueLock);
+        std::lock_guard<std::mutex> lock(_functionQueueMutex);
         _functionQueue.enqueue(std::move(func));
     }
     emit eventReady();
@@ -55,17 +55,17 @@ void GEventQueue::runOnQtGuiThreadSync(std::function<void()> func) {
 }
 
 bool GEventQueue::isEmpty() const {
-    QReadLocker lock(&_functionQueueLock);
+    std::lock_guard<std::mutex> lock(_functionQueueMutex);
     return _functionQueue.isEmpty();
 }
 
 std::function<void()> GEventQueue::peek() const {
-    QReadLocker lock(&_functionQueueLock);
+    std::lock_guard<std::mutex> lock(_functionQueueMutex);
     return _functionQueue.peek();
 }
 
 std::function<void()> GEventQueue::dequeue() {
-    QWriteLocker lock(&_functionQueueLock);
+    std::lock_guard<std::mutex> lock(_functionQueueMutex);
     return _functionQueue.dequeue();
 }
 
@@ -76,7 +76,7 @@ void GEventQueue::enqueueEvent(const GEvent& event) {
     GEvent copy = event;
     // Qt's event is gone by the time a waiting thread reads the copy.
     copy.setInternalEvent(nullptr);
-    QWriteLocker lock(&_eventQueueLock);
+    std::lock_guard<std::mutex> lock(_eventQueueMutex);
     _eventQueue.enqueue(copy);
 }
 
@@ -97,13 +97,7 @@ bool GEventQueue::isAcceptingEvent(const GEvent& event) const {
 }
 
 bool GEventQueue::takeMatchingEvent(GEvent& result) {
-    {
-        QReadLocker lock(&_eventQueueLock);
-        if (_eventQueue.isEmpty()) {
-            return false;
-        }
-    }
-    QWriteLocker lock(&_eventQueueLock);
+    std::lock_guard<std::mutex> lock(_eventQueueMutex);
     while (!_eventQueue.isEmpty()) {
         GEvent event = _eventQueue.dequeue();
         if (isAcceptingEvent(event)) {

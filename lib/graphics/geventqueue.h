@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QReadWriteLock>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "collections/queue.h"
 #include "graphics/gevent.h"
@@ -42,9 +42,9 @@ private:
     bool takeMatchingEvent(GEvent& result);
 
     Queue<std::function<void()>> _functionQueue;
-    mutable QReadWriteLock _functionQueueLock;
+    mutable std::mutex _functionQueueMutex;
     Queue<GEvent> _eventQueue;
-    mutable QReadWriteLock _eventQueueLock;
+    mutable std::mutex _eventQueueMutex;
     std::atomic<int> _eventMask;
 };
 

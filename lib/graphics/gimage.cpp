@@ -48,7 +48,9 @@ GImage::GImage(QImage* qimage) : GObject(0, 0, 0, 0), _qimage(qimage) {
     _height = qimage->height();
 }
 
-GImage::~GImage() = default;
+GImage::~GImage() {
+    leaveCompounds();
+}
 
 // The object's image changes only once the new one has loaded.
 bool GImage::adopt(std::unique_ptr<QImage> image) {
@@ -110,6 +112,7 @@ std::string GImage::getFileName() const {
 int GImage::getPixel(int x, int y) const {
     require::inRange2D(x, y, toPaintCoordinate(getWidth()) - 1, toPaintCoordinate(getHeight()) - 1,
                        "GImage::getPixel", "x", "y");
+    tolvanelib::CanvasReadLock lock;
     // The box may have been enlarged past the pixels; there is nothing there.
     if (!_qimage->valid(x, y)) {
         return 0;
@@ -125,7 +128,9 @@ std::string GImage::getType() const {
     return "GImage";
 }
 
+// Under the canvas lock: a canvas may be painting this image, or its own pixels.
 void GImage::setPixel(int x, int y, int argb) {
+    tolvanelib::CanvasWriteLock lock;
     if (_qimage->valid(x, y)) {
         _qimage->setPixel(x, y, uint(argb));
     }

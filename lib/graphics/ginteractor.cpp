@@ -13,6 +13,8 @@
 #include "util/require.h"
 #include "util/strlib.h"
 
+using tolvanelib::readOnQtGuiThread;
+
 namespace {
 
 QColor opaqueColor(int rgb) {
@@ -71,7 +73,7 @@ void _Internal_QWidget::setPreferredSize(const QSize& size) {
 std::atomic<int> GInteractor::_interactorCount(0);
 
 GInteractor::GInteractor()
-    : _actionEventType("click"), _id(0), _container(nullptr), _lock(QReadWriteLock::Recursive) {
+    : _actionEventType("click"), _id(0), _container(nullptr), _lockedForWrite(false) {
     QtGui::instance()->initializeQt();
     _id = ++_interactorCount;
 }
@@ -101,8 +103,10 @@ std::string GInteractor::getBackground() const {
 }
 
 int GInteractor::getBackgroundInt() const {
-    QWidget* widget = getWidget();
-    return GColor::convertQColorToRGB(widget->palette().color(widget->backgroundRole()));
+    return readOnQtGuiThread([this] {
+        QWidget* widget = getWidget();
+        return GColor::convertQColorToRGB(widget->palette().color(widget->backgroundRole()));
+    });
 }
 
 GRectangle GInteractor::getBounds() const {
@@ -126,7 +130,7 @@ std::string GInteractor::getDefaultInteractorName() const {
 }
 
 std::string GInteractor::getFont() const {
-    return GFont::toFontString(getWidget()->font());
+    return readOnQtGuiThread([this] { return GFont::toFontString(getWidget()->font()); });
 }
 
 std::string GInteractor::getForeground() const {
@@ -134,12 +138,14 @@ std::string GInteractor::getForeground() const {
 }
 
 int GInteractor::getForegroundInt() const {
-    QWidget* widget = getWidget();
-    return GColor::convertQColorToRGB(widget->palette().color(widget->foregroundRole()));
+    return readOnQtGuiThread([this] {
+        QWidget* widget = getWidget();
+        return GColor::convertQColorToRGB(widget->palette().color(widget->foregroundRole()));
+    });
 }
 
 double GInteractor::getHeight() const {
-    return getWidget()->height();
+    return readOnQtGuiThread([this] { return getWidget()->height(); });
 }
 
 int GInteractor::getID() const {
@@ -164,7 +170,7 @@ double GInteractor::getMinimumHeight() const {
 }
 
 GDimension GInteractor::getMinimumSize() const {
-    QSize size = getInternalWidget()->getMinimumSize();
+    const QSize size = readOnQtGuiThread([this] { return getInternalWidget()->getMinimumSize(); });
     return GDimension(size.width(), size.height());
 }
 
@@ -185,9 +191,11 @@ double GInteractor::getPreferredHeight() const {
 }
 
 GDimension GInteractor::getPreferredSize() const {
-    _Internal_QWidget* internal = getInternalWidget();
-    QSize size =
-        internal->hasPreferredSize() ? internal->getPreferredSize() : getWidget()->sizeHint();
+    const QSize size = readOnQtGuiThread([this] {
+        _Internal_QWidget* internal = getInternalWidget();
+        return internal->hasPreferredSize() ? internal->getPreferredSize()
+                                            : getWidget()->sizeHint();
+    });
     return GDimension(size.width(), size.height());
 }
 
@@ -200,15 +208,15 @@ GDimension GInteractor::getSize() const {
 }
 
 double GInteractor::getWidth() const {
-    return getWidget()->width();
+    return readOnQtGuiThread([this] { return getWidget()->width(); });
 }
 
 double GInteractor::getX() const {
-    return getWidget()->x();
+    return readOnQtGuiThread([this] { return getWidget()->x(); });
 }
 
 double GInteractor::getY() const {
-    return getWidget()->y();
+    return readOnQtGuiThread([this] { return getWidget()->y(); });
 }
 
 bool GInteractor::inBounds(double x, double y) const {
@@ -220,27 +228,28 @@ bool GInteractor::inBounds(int x, int y) const {
 }
 
 bool GInteractor::isEnabled() const {
-    return getWidget()->isEnabled();
+    return readOnQtGuiThread([this] { return getWidget()->isEnabled(); });
 }
 
 bool GInteractor::isVisible() const {
-    return getWidget()->isVisible();
+    return readOnQtGuiThread([this] { return getWidget()->isVisible(); });
 }
 
 void GInteractor::lockForRead() {
-    _lock.lockForRead();
+    lockForReadConst();
 }
 
 void GInteractor::lockForReadConst() const {
-    _lock.lockForRead();
+    _lock.lock_shared();
 }
 
 void GInteractor::lockForWrite() {
-    _lock.lockForWrite();
+    lockForWriteConst();
 }
 
 void GInteractor::lockForWriteConst() const {
-    _lock.lockForWrite();
+    _lock.lock();
+    _lockedForWrite = true;
 }
 
 std::string GInteractor::normalizeAccelerator(const std::string& accelerator) {
@@ -517,9 +526,15 @@ void GInteractor::setY(double y) {
 }
 
 void GInteractor::unlock() {
-    _lock.unlock();
+    unlockConst();
 }
 
+// While a writer holds the lock no reader does, so the flag is the caller's own.
 void GInteractor::unlockConst() const {
-    _lock.unlock();
+    if (_lockedForWrite) {
+        _lockedForWrite = false;
+        _lock.unlock();
+        return;
+    }
+    _lock.unlock_shared();
 }

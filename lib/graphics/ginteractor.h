@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QReadWriteLock>
 #include <QSize>
 #include <atomic>
 #include <functional>
+#include <shared_mutex>
 #include <string>
 
 #include "graphics/gobservable.h"
@@ -39,7 +39,9 @@ private:
 };
 
 // Base of every widget. Changes go to the Qt widget on the GUI thread and
-// return once made there; queries read the Qt widget on the calling thread.
+// return once made there; queries of the Qt widget are read on the GUI thread
+// too, while what the library keeps itself (name, action command, icon) is
+// read where it is asked for.
 class GInteractor : public GObservable {
 public:
     // Where a widget with an icon shows its text.
@@ -158,7 +160,11 @@ protected:
     std::string _name;
     int _id;
     GContainer* _container;
-    mutable QReadWriteLock _lock;
+    // For programs' own use; the library never takes it, so it need not be
+    // recursive. unlock() tells the two modes apart by the writer's flag,
+    // which only the writer sets and clears.
+    mutable std::shared_mutex _lock;
+    mutable bool _lockedForWrite;
 
     static std::atomic<int> _interactorCount;
 

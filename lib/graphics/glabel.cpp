@@ -11,6 +11,8 @@
 #include "io/filelib.h"
 #include "util/require.h"
 
+using tolvanelib::readOnQtGuiThread;
+
 GLabel::GLabel(const std::string& text, const std::string& iconFileName, QWidget* parent)
     : _iqlabel(nullptr), _gtext(nullptr) {
     GThread::runOnQtGuiThread(
@@ -88,7 +90,7 @@ std::string GLabel::getLabel() const {
 }
 
 std::string GLabel::getText() const {
-    return _iqlabel->text().toStdString();
+    return readOnQtGuiThread([this] { return _iqlabel->text().toStdString(); });
 }
 
 GInteractor::TextPosition GLabel::getTextPosition() const {
@@ -96,7 +98,7 @@ GInteractor::TextPosition GLabel::getTextPosition() const {
 }
 
 bool GLabel::isWordWrap() const {
-    return _iqlabel->wordWrap();
+    return readOnQtGuiThread([this] { return _iqlabel->wordWrap(); });
 }
 
 void GLabel::setLabel(const std::string& text) {

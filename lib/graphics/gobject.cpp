@@ -11,7 +11,7 @@
 #include "system/error.h"
 #include "util/require.h"
 
-bool GObject::_sAntiAliasing = true;
+std::atomic<bool> GObject::_sAntiAliasing(true);
 
 namespace {
 
@@ -36,6 +36,12 @@ int tolvanelib::toPaintCoordinate(double value) {
     return int(std::max(-PAINT_COORDINATE_LIMIT, std::min(PAINT_COORDINATE_LIMIT, value)));
 }
 
+// Never destroyed: threads may still change objects while the process exits.
+std::shared_mutex& tolvanelib::canvasLock() {
+    static std::shared_mutex* lock = new std::shared_mutex;
+    return *lock;
+}
+
 QRect tolvanelib::toPaintRect(double x, double y, double width, double height) {
     const auto ordinary = [](double value) { return std::fabs(value) <= PAINT_COORDINATE_LIMIT; };
     if (ordinary(x) && ordinary(y) && ordinary(width) && ordinary(height)) {
@@ -57,11 +63,22 @@ GObject::GObject(double x, double y, double width, double height)
     _brush.setStyle(Qt::SolidPattern);
 }
 
+// Subclasses have left their compounds already; this catches those that do not.
 GObject::~GObject() {
-    // Copy: each compound takes itself out of _listedIn as it lets go.
-    const std::vector<GCompound*> compounds = _listedIn;
-    for (GCompound* compound : compounds) {
-        compound->forgetDestroyedMember(this);
+    leaveCompounds();
+}
+
+void GObject::leaveCompounds() {
+    std::vector<GCompound*> former;
+    {
+        tolvanelib::CanvasWriteLock lock;
+        former.swap(_listedIn);
+        for (GCompound* compound : former) {
+            compound->forgetMemberLocked(this);
+        }
+    }
+    for (GCompound* compound : former) {
+        compound->conditionalRepaint();
     }
 }
 
@@ -167,9 +184,10 @@ void GObject::move(double dx, double dy) {
 }
 
 GCompound* GObject::topCompound() const {
+    tolvanelib::CanvasReadLock lock;
     GCompound* top = _parent;
-    while (top && top->getParent()) {
-        top = top->getParent();
+    while (top && top->_parent) {
+        top = top->_parent;
     }
     return top;
 }
@@ -181,15 +199,17 @@ void GObject::repaint() {
 }
 
 void GObject::resetTransform() {
-    _transform = QTransform();
-    _transformed = false;
-    repaint();
+    changeAndRepaint([this] {
+        _transform = QTransform();
+        _transformed = false;
+    });
 }
 
 void GObject::rotate(double theta) {
-    _transformed = true;
-    _transform.rotate(theta);
-    repaint();
+    changeAndRepaint([this, theta] {
+        _transformed = true;
+        _transform.rotate(theta);
+    });
 }
 
 void GObject::scale(double sf) {
@@ -197,17 +217,19 @@ void GObject::scale(double sf) {
 }
 
 void GObject::scale(double sx, double sy) {
-    _transformed = true;
-    _transform.scale(sx, sy);
-    repaint();
+    changeAndRepaint([this, sx, sy] {
+        _transformed = true;
+        _transform.scale(sx, sy);
+    });
 }
 
 void GObject::setBounds(double x, double y, double width, double height) {
-    _x = x;
-    _y = y;
-    _width = width;
-    _height = height;
-    repaint();
+    changeAndRepaint([this, x, y, width, height] {
+        _x = x;
+        _y = y;
+        _width = width;
+        _height = height;
+    });
 }
 
 void GObject::setBounds(const GRectangle& bounds) {
@@ -247,15 +269,11 @@ void GObject::setCenterLocation(const GPoint& pt) {
 }
 
 void GObject::setColor(int r, int g, int b) {
-    _color = GColor::convertRGBToColor(r, g, b);
-    _colorInt = GColor::convertRGBToRGB(r, g, b);
-    repaint();
+    storeColor(GColor::convertRGBToColor(r, g, b), GColor::convertRGBToRGB(r, g, b));
 }
 
 void GObject::setColor(int rgb) {
-    _color = GColor::convertRGBToColor(rgb);
-    _colorInt = rgb;
-    repaint();
+    storeColor(GColor::convertRGBToColor(rgb), rgb);
 }
 
 void GObject::setColor(const std::string& color) {
@@ -263,41 +281,46 @@ void GObject::setColor(const std::string& color) {
         setColor(GColor::convertColorToRGB(color));
         return;
     }
-    _colorInt = GColor::convertColorToRGB(color);
-    _color = color;
-    repaint();
+    storeColor(color, GColor::convertColorToRGB(color));
+}
+
+void GObject::storeColor(const std::string& text, int value) {
+    changeAndRepaint([this, &text, value] {
+        _color = text;
+        _colorInt = value;
+    });
 }
 
 void GObject::setFillColor(int r, int g, int b) {
-    _fillColor = GColor::convertRGBToColor(r, g, b);
-    _fillColorInt = GColor::convertRGBToRGB(r, g, b);
-    repaint();
+    storeFillColor(GColor::convertRGBToColor(r, g, b), GColor::convertRGBToRGB(r, g, b));
 }
 
 void GObject::setFillColor(int rgb) {
-    _fillColor = GColor::convertRGBToColor(rgb);
-    _fillColorInt = rgb;
-    repaint();
+    storeFillColor(GColor::convertRGBToColor(rgb), rgb);
 }
 
+// An empty text unfills the object; any other fills it.
 void GObject::setFillColor(const std::string& color) {
     const int value = GColor::convertColorToRGB(color);
-    _fillColorInt = value;
-    _fillColor = color;
-    if (color.empty()) {
-        _fillFlag = false;
-    } else {
-        if (!GColor::hasAlpha(color)) {
-            _fillColor = GColor::convertRGBToColor(value);
-        }
-        _fillFlag = true;
-    }
-    repaint();
+    const bool filled = !color.empty();
+    const std::string text =
+        filled && !GColor::hasAlpha(color) ? GColor::convertRGBToColor(value) : color;
+    changeAndRepaint([this, &text, value, filled] {
+        _fillColor = text;
+        _fillColorInt = value;
+        _fillFlag = filled;
+    });
+}
+
+void GObject::storeFillColor(const std::string& text, int value) {
+    changeAndRepaint([this, &text, value] {
+        _fillColor = text;
+        _fillColorInt = value;
+    });
 }
 
 void GObject::setFilled(bool flag) {
-    _fillFlag = flag;
-    repaint();
+    changeAndRepaint([this, flag] { _fillFlag = flag; });
 }
 
 void GObject::setFont(const QFont& font) {
@@ -305,8 +328,7 @@ void GObject::setFont(const QFont& font) {
 }
 
 void GObject::setFont(const std::string& font) {
-    _font = font;
-    repaint();
+    changeAndRepaint([this, &font] { _font = font; });
 }
 
 void GObject::setForeground(int r, int g, int b) {
@@ -326,19 +348,18 @@ void GObject::setHeight(double height) {
 }
 
 void GObject::setLineStyle(LineStyle lineStyle) {
-    _lineStyle = lineStyle;
-    repaint();
+    changeAndRepaint([this, lineStyle] { _lineStyle = lineStyle; });
 }
 
 void GObject::setLineWidth(double lineWidth) {
-    _lineWidth = lineWidth;
-    repaint();
+    changeAndRepaint([this, lineWidth] { _lineWidth = lineWidth; });
 }
 
 void GObject::setLocation(double x, double y) {
-    _x = x;
-    _y = y;
-    repaint();
+    changeAndRepaint([this, x, y] {
+        _x = x;
+        _y = y;
+    });
 }
 
 void GObject::setLocation(const GPoint& pt) {
@@ -347,17 +368,17 @@ void GObject::setLocation(const GPoint& pt) {
 
 void GObject::setOpacity(double opacity) {
     require::inRange(opacity, 0.0, 1.0, "GObject::setOpacity");
-    _opacity = opacity;
-    repaint();
+    changeAndRepaint([this, opacity] { _opacity = opacity; });
 }
 
 void GObject::setSize(double width, double height) {
     if (_transformed) {
         error("GObject::setSize: Object has been transformed");
     }
-    _width = width;
-    _height = height;
-    repaint();
+    changeAndRepaint([this, width, height] {
+        _width = width;
+        _height = height;
+    });
 }
 
 void GObject::setSize(const GDimension& size) {
@@ -365,8 +386,7 @@ void GObject::setSize(const GDimension& size) {
 }
 
 void GObject::setVisible(bool flag) {
-    _visible = flag;
-    repaint();
+    changeAndRepaint([this, flag] { _visible = flag; });
 }
 
 void GObject::setWidth(double width) {

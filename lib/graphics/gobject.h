@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <ostream>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,30 @@ class QFont;
 class QPainter;
 class QRect;
 
+namespace tolvanelib {
+
+// The lock over everything canvases paint: objects, the member lists of
+// compounds and the canvases' pixels. Painting holds it shared; a change holds
+// it alone and repaints only once it has let go. One lock serves every canvas,
+// since an object may be listed in several compounds and move between canvases.
+std::shared_mutex& canvasLock();
+
+class CanvasWriteLock : public std::unique_lock<std::shared_mutex> {
+public:
+    CanvasWriteLock() : std::unique_lock<std::shared_mutex>(canvasLock()) {}
+};
+
+class CanvasReadLock : public std::shared_lock<std::shared_mutex> {
+public:
+    CanvasReadLock() : std::shared_lock<std::shared_mutex>(canvasLock()) {}
+};
+
+} // namespace tolvanelib
+
 // Base of every graphical object a canvas draws: location, size, colors,
 // fill, font, line, opacity, visibility, a drawing transform and the link to
-// the compound that holds it. Every change repaints the top-most compound.
+// the compound that holds it. Every change is made under the canvas lock and
+// then repaints the top-most compound.
 class GObject {
 public:
     enum LineStyle {
@@ -116,6 +140,20 @@ protected:
     virtual void initializeBrushAndPen(QPainter* painter);
     virtual std::string toStringExtra() const;
 
+    // Makes a change under the canvas lock, then repaints.
+    template <typename Change>
+    void changeAndRepaint(Change change) {
+        {
+            tolvanelib::CanvasWriteLock lock;
+            change();
+        }
+        repaint();
+    }
+
+    // Takes the object out of every compound that lists it. Each destructor
+    // calls it first, so that no painting reaches a half-destroyed object.
+    void leaveCompounds();
+
     double _x;
     double _y;
     double _width;
@@ -136,12 +174,16 @@ protected:
     QBrush _brush;
     QTransform _transform;
 
-    static bool _sAntiAliasing;
+    static std::atomic<bool> _sAntiAliasing;
 
 private:
     friend class GCompound;
 
+    void storeColor(const std::string& text, int value);
+    void storeFillColor(const std::string& text, int value);
+
     // The compound at the top of the parent links above this object, or null.
+    // Takes the canvas lock for reading, so never call it with the lock held.
     GCompound* topCompound() const;
 
     // Every compound that lists this object (usually one). Destruction takes

@@ -52,7 +52,9 @@ GArc::GArc(double width, double height, double start, double sweep)
 GArc::GArc(double x, double y, double width, double height, double start, double sweep)
     : GObject(x, y, width, height), _start(start), _sweep(sweep) {}
 
-GArc::~GArc() = default;
+GArc::~GArc() {
+    leaveCompounds();
+}
 
 bool GArc::containsAngle(double theta) const {
     const double start = std::min(_start, _start + _sweep);
@@ -170,13 +172,11 @@ void GArc::setFrameRectangle(double x, double y, double width, double height) {
 }
 
 void GArc::setStartAngle(double start) {
-    _start = start;
-    repaint();
+    changeAndRepaint([this, start] { _start = start; });
 }
 
 void GArc::setSweepAngle(double sweep) {
-    _sweep = sweep;
-    repaint();
+    changeAndRepaint([this, sweep] { _sweep = sweep; });
 }
 
 std::string GArc::toStringExtra() const {
@@ -195,7 +195,9 @@ GLine::GLine(double x0, double y0, double x1, double y1, LineStyle lineStyle)
 
 GLine::GLine(const GPoint& p0, const GPoint& p1) : GLine(p0.x, p0.y, p1.x, p1.y, LINE_SOLID) {}
 
-GLine::~GLine() = default;
+GLine::~GLine() {
+    leaveCompounds();
+}
 
 bool GLine::contains(double x, double y) const {
     const double t = s_LINE_TOLERANCE();
@@ -278,11 +280,12 @@ void GLine::setEndPoint(const GPoint& pt) {
 }
 
 void GLine::setPoints(double x0, double y0, double x1, double y1) {
-    _x = x0;
-    _y = y0;
-    _dx = x1 - x0;
-    _dy = y1 - y0;
-    repaint();
+    changeAndRepaint([=] {
+        _x = x0;
+        _y = y0;
+        _dx = x1 - x0;
+        _dy = y1 - y0;
+    });
 }
 
 void GLine::setPoints(const GPoint& p0, const GPoint& p1) {
@@ -307,7 +310,9 @@ std::string GLine::toStringExtra() const {
 
 GOval::GOval(double x, double y, double width, double height) : GObject(x, y, width, height) {}
 
-GOval::~GOval() = default;
+GOval::~GOval() {
+    leaveCompounds();
+}
 
 bool GOval::contains(double x, double y) const {
     const double rx = getWidth() / 2;
@@ -344,7 +349,9 @@ GPolygon::GPolygon(std::initializer_list<GPoint> points) : GPolygon() {
     addVertexes(points);
 }
 
-GPolygon::~GPolygon() = default;
+GPolygon::~GPolygon() {
+    leaveCompounds();
+}
 
 void GPolygon::addEdge(double dx, double dy) {
     addVertex(_cx + dx, _cy + dy);
@@ -369,10 +376,11 @@ void GPolygon::addPolarEdge(double r, double theta) {
 }
 
 void GPolygon::addVertex(double x, double y) {
-    _cx = x;
-    _cy = y;
-    _vertices.add(GPoint(x, y));
-    repaint();
+    changeAndRepaint([this, x, y] {
+        _cx = x;
+        _cy = y;
+        _vertices.add(GPoint(x, y));
+    });
 }
 
 void GPolygon::addVertex(const GPoint& pt) {
@@ -390,8 +398,7 @@ void GPolygon::addVertexes(std::initializer_list<GPoint> points) {
 }
 
 void GPolygon::clear() {
-    _vertices.clear();
-    repaint();
+    changeAndRepaint([this] { _vertices.clear(); });
 }
 
 bool GPolygon::contains(double x, double y) const {
@@ -471,8 +478,7 @@ double GPolygon::getWidth() const {
 }
 
 void GPolygon::setVertex(int i, GPoint point) {
-    _vertices[i] = point;
-    repaint();
+    changeAndRepaint([this, i, point] { _vertices[i] = point; });
 }
 
 std::string GPolygon::toStringExtra() const {
@@ -483,7 +489,9 @@ std::string GPolygon::toStringExtra() const {
 
 GRect::GRect(double x, double y, double width, double height) : GObject(x, y, width, height) {}
 
-GRect::~GRect() = default;
+GRect::~GRect() {
+    leaveCompounds();
+}
 
 void GRect::draw(QPainter* painter) {
     if (!painter) {
@@ -512,7 +520,9 @@ GRoundRect::GRoundRect(double x, double y, double width, double height, double c
     require::nonNegative(corner, "GRoundRect::constructor", "corner");
 }
 
-GRoundRect::~GRoundRect() = default;
+GRoundRect::~GRoundRect() {
+    leaveCompounds();
+}
 
 bool GRoundRect::contains(double x, double y) const {
     if (!GObject::contains(x, y)) {
@@ -552,8 +562,7 @@ std::string GRoundRect::getType() const {
 
 void GRoundRect::setCorner(double corner) {
     require::nonNegative(corner, "GRoundRect::setCorner", "corner");
-    _corner = corner;
-    repaint();
+    changeAndRepaint([this, corner] { _corner = corner; });
 }
 
 std::string GRoundRect::toStringExtra() const {

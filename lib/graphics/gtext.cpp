@@ -14,7 +14,9 @@ GText::GText(const std::string& str, double x, double y) : GObject(x, y, 0, 0), 
     updateSize();
 }
 
-GText::~GText() = default;
+GText::~GText() {
+    leaveCompounds();
+}
 
 void GText::draw(QPainter* painter) {
     if (!painter) {
@@ -57,16 +59,23 @@ void GText::setFont(const QFont& font) {
     setFont(GFont::toFontString(font));
 }
 
+// Measured before the lock is taken; text and size change together under it.
 void GText::setFont(const std::string& font) {
-    _font = font;
-    updateSize();
-    repaint();
+    const GDimension size = measure(_text, font);
+    changeAndRepaint([this, &font, size] {
+        _font = font;
+        _width = size.width;
+        _height = size.height;
+    });
 }
 
 void GText::setLabel(const std::string& str) {
-    _text = str;
-    updateSize();
-    repaint();
+    const GDimension size = measure(str, _font);
+    changeAndRepaint([this, &str, size] {
+        _text = str;
+        _width = size.width;
+        _height = size.height;
+    });
 }
 
 void GText::setText(const std::string& str) {
@@ -78,7 +87,12 @@ std::string GText::toStringExtra() const {
 }
 
 void GText::updateSize() {
-    const QFontMetrics metrics(GFont::toQFont(_font));
-    _width = metrics.horizontalAdvance(QString::fromStdString(_text));
-    _height = metrics.height();
+    const GDimension size = measure(_text, _font);
+    _width = size.width;
+    _height = size.height;
+}
+
+GDimension GText::measure(const std::string& text, const std::string& font) {
+    const QFontMetrics metrics(GFont::toQFont(font));
+    return GDimension(metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height());
 }

@@ -32,6 +32,7 @@ protected:
 
 private:
     void updateSize();
+    static GDimension measure(const std::string& text, const std::string& font);
 
     std::string _text;
 };

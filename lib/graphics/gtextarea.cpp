@@ -13,15 +13,9 @@
 #include "graphics/gthread.h"
 #include "util/require.h"
 
-namespace {
+using tolvanelib::readOnQtGuiThread;
 
-// The document belongs to the GUI thread, so reads go there too.
-template <typename Read>
-auto readOnGuiThread(Read read) -> decltype(read()) {
-    decltype(read()) result{};
-    GThread::runOnQtGuiThread([&result, &read] { result = read(); });
-    return result;
-}
+namespace {
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -151,19 +145,20 @@ int GTextArea::getColumns() const {
 }
 
 int GTextArea::getCursorPosition() const {
-    return readOnGuiThread([this] { return _iqtextedit.load()->textCursor().position(); });
+    return readOnQtGuiThread([this] { return _iqtextedit.load()->textCursor().position(); });
 }
 
 std::string GTextArea::getHtml() const {
-    return readOnGuiThread([this] { return _iqtextedit.load()->toHtml().toStdString(); });
+    return readOnQtGuiThread([this] { return _iqtextedit.load()->toHtml().toStdString(); });
 }
 
 std::string GTextArea::getPlaceholder() const {
-    return readOnGuiThread([this] { return _iqtextedit.load()->placeholderText().toStdString(); });
+    return readOnQtGuiThread(
+        [this] { return _iqtextedit.load()->placeholderText().toStdString(); });
 }
 
 GDimension GTextArea::getRowColumnSize() const {
-    return readOnGuiThread([this] {
+    return readOnQtGuiThread([this] {
         QFontMetrics metrics(_iqtextedit.load()->font());
         return GDimension(metrics.horizontalAdvance("mmmmmmmmmm") / 10.0,
                           metrics.lineSpacing() + 2);
@@ -175,7 +170,7 @@ int GTextArea::getRows() const {
 }
 
 std::string GTextArea::getSelectedText() const {
-    return readOnGuiThread([this] {
+    return readOnQtGuiThread([this] {
         QTextCursor cursor = _iqtextedit.load()->textCursor();
         if (!cursor.hasSelection()) {
             return std::string();
@@ -189,28 +184,28 @@ std::string GTextArea::getSelectedText() const {
 }
 
 int GTextArea::getSelectionEnd() const {
-    return readOnGuiThread([this] {
+    return readOnQtGuiThread([this] {
         QTextCursor cursor = _iqtextedit.load()->textCursor();
         return cursor.hasSelection() ? cursor.selectionEnd() : -1;
     });
 }
 
 int GTextArea::getSelectionLength() const {
-    return readOnGuiThread([this] {
+    return readOnQtGuiThread([this] {
         QTextCursor cursor = _iqtextedit.load()->textCursor();
         return cursor.selectionEnd() - cursor.selectionStart();
     });
 }
 
 int GTextArea::getSelectionStart() const {
-    return readOnGuiThread([this] {
+    return readOnQtGuiThread([this] {
         QTextCursor cursor = _iqtextedit.load()->textCursor();
         return cursor.hasSelection() ? cursor.selectionStart() : -1;
     });
 }
 
 std::string GTextArea::getText() const {
-    return readOnGuiThread([this] { return _iqtextedit.load()->toPlainText().toStdString(); });
+    return readOnQtGuiThread([this] { return _iqtextedit.load()->toPlainText().toStdString(); });
 }
 
 bool GTextArea::isContextMenuEnabled() const {
@@ -218,11 +213,11 @@ bool GTextArea::isContextMenuEnabled() const {
 }
 
 bool GTextArea::isEditable() const {
-    return readOnGuiThread([this] { return !_iqtextedit.load()->isReadOnly(); });
+    return readOnQtGuiThread([this] { return !_iqtextedit.load()->isReadOnly(); });
 }
 
 bool GTextArea::isLineWrap() const {
-    return readOnGuiThread(
+    return readOnQtGuiThread(
         [this] { return _iqtextedit.load()->lineWrapMode() != QTextEdit::NoWrap; });
 }
 

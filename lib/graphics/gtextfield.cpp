@@ -10,6 +10,8 @@
 #include "util/require.h"
 #include "util/strlib.h"
 
+using tolvanelib::readOnQtGuiThread;
+
 namespace {
 
 // A QLineEdit's default maximum length, meaning no limit.
@@ -172,8 +174,10 @@ int GTextField::charAdvance() const {
 }
 
 int GTextField::getCharsWide() const {
-    int advance = charAdvance();
-    return advance > 0 ? static_cast<int>(getWidth() / advance) : 0;
+    return readOnQtGuiThread([this] {
+        const int advance = charAdvance();
+        return advance > 0 ? getWidget()->width() / advance : 0;
+    });
 }
 
 GTextField::InputType GTextField::getInputType() const {
@@ -181,26 +185,28 @@ GTextField::InputType GTextField::getInputType() const {
 }
 
 int GTextField::getMaxLength() const {
-    int length = lineEdit()->maxLength();
-    if (length == NO_MAX_LENGTH) {
-        length = 0;
-    }
-    if (_inputType == INPUT_INTEGER) {
-        return std::max(length, static_cast<int>(std::to_string(_iqspinbox->maximum()).size()));
-    }
-    if (_inputType == INPUT_REAL) {
-        return std::max(length,
-                        static_cast<int>(std::to_string(_iqdoublespinbox->maximum()).size()));
-    }
-    return length;
+    return readOnQtGuiThread([this] {
+        int length = lineEdit()->maxLength();
+        if (length == NO_MAX_LENGTH) {
+            length = 0;
+        }
+        if (_inputType == INPUT_INTEGER) {
+            return std::max(length, static_cast<int>(std::to_string(_iqspinbox->maximum()).size()));
+        }
+        if (_inputType == INPUT_REAL) {
+            return std::max(length,
+                            static_cast<int>(std::to_string(_iqdoublespinbox->maximum()).size()));
+        }
+        return length;
+    });
 }
 
 std::string GTextField::getPlaceholder() const {
-    return lineEdit()->placeholderText().toStdString();
+    return readOnQtGuiThread([this] { return lineEdit()->placeholderText().toStdString(); });
 }
 
 std::string GTextField::getText() const {
-    return lineEdit()->text().toStdString();
+    return readOnQtGuiThread([this] { return lineEdit()->text().toStdString(); });
 }
 
 std::string GTextField::getValue() const {
@@ -229,11 +235,11 @@ int GTextField::getValueAsInteger() const {
 }
 
 bool GTextField::isAutocompleteEnabled() const {
-    return lineEdit()->completer() != nullptr;
+    return readOnQtGuiThread([this] { return lineEdit()->completer() != nullptr; });
 }
 
 bool GTextField::isEditable() const {
-    return !lineEdit()->isReadOnly();
+    return readOnQtGuiThread([this] { return !lineEdit()->isReadOnly(); });
 }
 
 void GTextField::removeTextChangeListener() {

@@ -268,7 +268,7 @@ GThreadQt::~GThreadQt() {
     }
     // A Qt thread object must outlive its thread; one still running is left
     // to the end of the process.
-    if (_ownsQThread && !_qThread->isRunning()) {
+    if (_ownsQThread && !isRunning()) {
         _qThread->wait();
         delete _qThread;
     }
@@ -283,18 +283,36 @@ int GThreadQt::getResult() const {
 }
 
 bool GThreadQt::isRunning() const {
-    return _qThread->isRunning();
+    const bool running = _qThread->isRunning();
+    if (!running) {
+        takeOverFinishedWork();
+    }
+    return running;
 }
 
 void GThreadQt::join() {
     if (isRunning()) {
         _qThread->wait();
+        takeOverFinishedWork();
     }
 }
 
 bool GThreadQt::join(long ms) {
     require::nonNegative(ms, "GThread::join", "ms");
-    return _qThread->wait(static_cast<unsigned long>(ms));
+    const bool finished = _qThread->wait(static_cast<unsigned long>(ms));
+    if (finished) {
+        takeOverFinishedWork();
+    }
+    return finished;
+}
+
+// Qt keeps its record of a thread's end out of ThreadSanitizer's sight; the
+// flag our function thread sets last is an atomic that it can see, so reading
+// it hands everything the thread wrote to the thread that saw it end.
+void GThreadQt::takeOverFinishedWork() const {
+    if (_ownsQThread) {
+        static_cast<QFunctionThread*>(_qThread)->hasReturned();
+    }
 }
 
 std::string GThreadQt::name() const {
@@ -433,13 +451,17 @@ std::thread::id GThreadStd::getNativeId() const {
 // QFunctionThread
 
 QFunctionThread::QFunctionThread(std::function<void()> func)
-    : _func(std::move(func)), _hasReturn(false), _returnValue(0) {}
+    : _func(std::move(func)), _hasReturn(false), _returnValue(0), _returned(false) {}
 
 QFunctionThread::QFunctionThread(std::function<int()> func)
-    : _funcWithReturn(std::move(func)), _hasReturn(true), _returnValue(0) {}
+    : _funcWithReturn(std::move(func)), _hasReturn(true), _returnValue(0), _returned(false) {}
 
 int QFunctionThread::returnValue() const {
     return _returnValue;
+}
+
+bool QFunctionThread::hasReturned() const {
+    return _returned.load(std::memory_order_acquire);
 }
 
 void QFunctionThread::run() {
@@ -450,6 +472,7 @@ void QFunctionThread::run() {
             _func();
         }
     });
+    _returned.store(true, std::memory_order_release);
 }
 
 // Native thread services

@@ -83,6 +83,7 @@ public:
 
 private:
     void adoptFunctionThread(const std::string& threadName);
+    void takeOverFinishedWork() const;
 
     QThread* _qThread = nullptr;
     bool _ownsQThread = false;
@@ -126,6 +127,8 @@ public:
     explicit QFunctionThread(std::function<int()> func);
 
     int returnValue() const;
+    // Whether the function has returned; set as the thread's last act.
+    bool hasReturned() const;
 
 protected:
     void run() override;
@@ -135,6 +138,7 @@ private:
     std::function<int()> _funcWithReturn;
     bool _hasReturn;
     std::atomic<int> _returnValue;
+    std::atomic<bool> _returned;
 };
 
 // Sets the calling thread's name in the operating system (cut to what it keeps).
@@ -142,3 +146,15 @@ void native_set_thread_name(const char* name);
 
 // Ends the calling thread.
 [[noreturn]] void native_thread_exit();
+
+namespace tolvanelib {
+
+// Reads Qt state on the GUI thread, which owns it, and hands the value back.
+template <typename Read>
+auto readOnQtGuiThread(Read read) -> decltype(read()) {
+    decltype(read()) result{};
+    GThread::runOnQtGuiThread([&result, &read] { result = read(); });
+    return result;
+}
+
+} // namespace tolvanelib

@@ -173,6 +173,30 @@ TEST(CanvasTest, SizeHintFollowsPreferredSize) {
     EXPECT_EQ(canvas.getWidget()->minimumSize(), QSize(33, 44));
 }
 
+// The size is kept from resize events while the widget is shown and read on the
+// GUI thread while it is hidden, where Qt resizes without telling the widget.
+TEST(CanvasTest, SizeFollowsTheWidgetShownOrHidden) {
+    GCanvas canvas(40, 30, 0xFFFFFF);
+    QWidget* widget = canvas.getWidget();
+    const auto resize = [widget](int width, int height) {
+        onGui([=] { widget->setFixedSize(width, height); });
+    };
+    const auto checkSize = [&canvas](int width, int height) {
+        EXPECT_EQ(canvas.getSize(), GDimension(width, height));
+        EXPECT_EQ(canvas.getPixel(width - 1, height - 1), 0xFFFFFF);
+        EXPECT_THROW(canvas.getPixel(width, 0), ErrorException);
+        EXPECT_THROW(canvas.setPixel(0, height, 0), ErrorException);
+    };
+    resize(70, 20);
+    checkSize(70, 20);
+    showWidget(widget);
+    resize(80, 45);
+    checkSize(80, 45);
+    onGui([widget] { widget->hide(); });
+    resize(50, 25);
+    checkSize(50, 25);
+}
+
 TEST_F(CanvasEventTest, ClickWithoutMoving) {
     canvas->setMouseListener(log.listener());
     sendMouse(widget, QEvent::MouseButtonPress, 5, 6, Qt::LeftButton, Qt::LeftButton);

@@ -3,14 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "graphics/gcompound.h"
 #include "graphics/gshapes.h"
+#include "graphics/gtext.h"
 #include "graphics/guitesting.h"
+
+namespace {
+
+// Repaints a widget on every turn of the GUI thread's loop while it lives.
+class Painting {
+public:
+    explicit Painting(QWidget* widget) {
+        onGui([this, widget] {
+            _timer = new QTimer;
+            QObject::connect(_timer, &QTimer::timeout, [this, widget] {
+                widget->repaint();
+                _paints++;
+            });
+            _timer->start(0);
+        });
+    }
+
+    ~Painting() {
+        onGui([this] { delete _timer; });
+    }
+
+    int paints() const { return _paints; }
+
+private:
+    QTimer* _timer = nullptr;
+    std::atomic<int> _paints{0};
+};
+
+} // namespace
 
 // Many changes from the student thread and reads from a second thread while
 // the GUI thread repaints the canvas on every turn of its loop.
@@ -18,16 +50,7 @@ TEST(CanvasThreadsTest, ChangesWhileTheGuiThreadPaints) {
     GCanvas canvas(60, 40, 0xFFFFFF);
     GCanvas other(50, 40, 0xFFFFFF);
     showWidget(canvas.getWidget());
-    std::atomic<int> paints(0);
-    QTimer* timer = nullptr;
-    onGui([&] {
-        timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [&] {
-            canvas.getWidget()->repaint();
-            paints++;
-        });
-        timer->start(0);
-    });
+    Painting painting(canvas.getWidget());
 
     std::atomic<bool> stop(false);
     std::atomic<long> reads(0);
@@ -64,13 +87,13 @@ TEST(CanvasThreadsTest, ChangesWhileTheGuiThreadPaints) {
         }
         if (i % 40 == 0) {
             canvas.setBackground(i % 80 == 0 ? 0xFFFFFF : 0xFFFF00);
+            GObject::setAntiAliasing(i % 80 == 0);
         }
     }
     canvas.removeAll();
     stop = true;
     reader.join();
-    onGui([&] { delete timer; });
-    EXPECT_GT(paints.load(), 0);
+    EXPECT_GT(painting.paints(), 0);
     EXPECT_GT(reads.load(), 0);
     canvas.setSize(60, 40);
     canvas.setPixel(59, 39, 0x123456);
@@ -92,4 +115,51 @@ TEST(CanvasThreadsTest, RepaintQueuedForADestroyedCanvasDoesNothing) {
     onGui([] {});
     onGui([widget] { delete widget; });
     SUCCEED();
+}
+
+// Members deleted, restacked and changed on the student thread while the GUI
+// thread paints: the member list only changes under the lock painting holds,
+// and a deleted object has left its compound before any of it is torn down.
+TEST(CanvasThreadsTest, MembersDeletedAndRestackedWhileTheGuiThreadPaints) {
+    GCanvas canvas(60, 40, 0xFFFFFF);
+    showWidget(canvas.getWidget());
+    Painting painting(canvas.getWidget());
+
+    std::vector<std::unique_ptr<GObject>> kept;
+    std::vector<std::unique_ptr<GOval>> grouped;
+    auto group = std::make_unique<GCompound>();
+    canvas.add(group.get());
+    for (int i = 0; i < 150; i++) {
+        auto rect = std::make_unique<GRect>(i % 50, i % 30, 8, 8);
+        auto text = std::make_unique<GText>("moving", i % 40, 20);
+        canvas.add(rect.get());
+        canvas.add(text.get());
+        rect->sendToBack();
+        text->sendToFront();
+        rect->sendForward();
+        text->sendBackward();
+        rect->setFillColor(i % 2 == 0 ? "red" : "blue");
+        text->setText(i % 2 == 0 ? "long moving text" : "short");
+        grouped.push_back(std::make_unique<GOval>(i % 20, i % 10, 6, 6));
+        group->add(grouped.back().get());
+        grouped.back()->sendToBack();
+        if (i % 3 == 0) {
+            kept.push_back(std::move(rect));
+        }
+        if (i % 4 == 0) {
+            grouped.erase(grouped.begin());
+        }
+        if (i % 50 == 49) {
+            // A compound deleted with its members still in it.
+            group = std::make_unique<GCompound>();
+            canvas.add(group.get());
+        }
+    }
+    EXPECT_EQ(canvas.getElementCount(), static_cast<int>(kept.size()) + 1);
+    EXPECT_EQ(group->getElementCount(),
+              static_cast<int>(std::count_if(grouped.begin(), grouped.end(), [&](const auto& oval) {
+                  return oval->getParent() == group.get();
+              })));
+    EXPECT_GT(painting.paints(), 0);
+    canvas.removeAll();
 }

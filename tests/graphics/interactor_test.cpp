@@ -5,7 +5,9 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "collections/errormessage.h"
 #include "graphics/gcolor.h"
@@ -51,7 +53,13 @@ public:
     _Internal_QWidget* getInternalWidget() const override { return _widget; }
 
     using GInteractor::getActionEventType;
+    using GInteractor::lockForRead;
+    using GInteractor::lockForReadConst;
+    using GInteractor::lockForWrite;
+    using GInteractor::lockForWriteConst;
     using GInteractor::setContainer;
+    using GInteractor::unlock;
+    using GInteractor::unlockConst;
 
     _Internal_QProbe* _widget = nullptr;
 
@@ -304,4 +312,34 @@ TEST(InteractorTest, HiddenInteractorFiresNothing) {
     onGui([&] { probe.fireEvent(click); });
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(probe.eventsEnabled());
+}
+
+// Readers share the lock, a writer holds it alone, and one unlock serves both.
+TEST(InteractorTest, LockForProgramsSharesReadsAndSerializesWrites) {
+    ProbeInteractor probe;
+    probe.lockForRead();
+    std::thread([&probe] {
+        probe.lockForReadConst();
+        probe.unlockConst();
+    }).join();
+    probe.unlock();
+
+    std::atomic<int> readersIn{0};
+    probe.lockForWrite();
+    std::thread reader([&] {
+        probe.lockForReadConst();
+        readersIn++;
+        probe.unlockConst();
+    });
+    EXPECT_EQ(readersIn, 0);
+    probe.unlock();
+    reader.join();
+    EXPECT_EQ(readersIn, 1);
+
+    std::thread([&probe] {
+        probe.lockForWriteConst();
+        probe.unlockConst();
+    }).join();
+    probe.lockForWrite();
+    probe.unlock();
 }
