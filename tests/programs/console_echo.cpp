@@ -116,6 +116,8 @@ int studentMain() {
             getConsoleWindow()->close();
         });
     } else if (m == "read-after-close") {
+        // Another window stays open, so closing the console does not close the last one.
+        new GWindow(200, 100);
         setConsoleExitProgramOnClose(false);
         typeLines({"a"});
         promptAndRead();
