@@ -87,12 +87,34 @@ ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
 }
 
 namespace qtgui {
+namespace {
 
-ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr) {}
+// Clears a flag when the scope that set it ends, however it ends.
+struct ClearOnExit {
+    std::atomic<bool>* flag;
+    ~ClearOnExit() {
+        if (flag) {
+            *flag = false;
+        }
+    }
+};
+
+} // namespace
+
+ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr), _emptying(false) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 
+// A flush that comes while the put area is being emptied (cerr's tie flushing
+// cout on the GUI thread inside an append, or the exit flushing while the
+// program's thread waits in the middle of its own write) leaves the text to
+// the call that empties it: walking it twice would show it twice.
 int ConsoleStreambufQt::overflow(int ch, bool isStderr) {
+    bool alreadyEmptying = _emptying.exchange(true);
+    if (alreadyEmptying && ch == traits_type::eof()) {
+        return 0;
+    }
+    ClearOnExit emptied{alreadyEmptying ? nullptr : &_emptying};
     int result = ConsoleStreambuf::overflow(ch, isStderr);
     if (!_heldText.empty()) {
         putConsoleQt(takeHeldText(), _isStderr);

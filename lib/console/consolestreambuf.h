@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <streambuf>
 #include <string>
@@ -74,6 +75,8 @@ private:
     bool _isStderr;
     // Text of the line being walked, not yet handed over.
     std::string _heldText;
+    // Set while a call empties the put area.
+    std::atomic<bool> _emptying;
 };
 
 void endLineConsoleQt(bool isStderr);

@@ -82,6 +82,12 @@ const ExitCase EXIT_CASES[] = {
      "*** This function has been disabled; main should end through \n"
      "*** normal program control flow.\n",
      "", false},
+    {"exit_paths", "exit-disabled-plain", 0, 0, "student running: 1\n",
+     crashReport("A fatal error was reported:",
+                 "Program tried to call exit(9) to quit. \n"
+                 "    *** This function has been disabled; main should end through \n"
+                 "    *** normal program control flow.\n    "),
+     true},
     {"exit_paths", "student-error", 0, 0, "student running: 1\n",
      crashReport("A fatal error was reported:", "bad index"), true},
     {"exit_paths", "student-std", 0, 0, "student running: 1\n",
