@@ -111,8 +111,22 @@ ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
 }
 
 namespace qtgui {
+namespace {
 
-ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr) : _isStderr(isStderr), _shownLineLength(0) {}
+// Clears a flag when the scope that set it ends, however it ends.
+struct ClearOnExit {
+    std::atomic<bool>* flag;
+    ~ClearOnExit() {
+        if (flag) {
+            *flag = false;
+        }
+    }
+};
+
+} // namespace
+
+ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr)
+    : _isStderr(isStderr), _shownLineLength(0), _emptying(false) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 
@@ -120,7 +134,16 @@ ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 // long line only once it is as long as the part already shown, so that the
 // window lays the growing line out a logarithmic number of times, and keeps
 // back a character whose UTF-8 bytes the next piece completes.
+// A flush that comes while the put area is being emptied (cerr's tie flushing
+// cout on the GUI thread inside an append, or the exit flushing while the
+// program's thread waits in the middle of its own write) leaves the text to
+// the call that empties it: walking it twice would show it twice.
 int ConsoleStreambufQt::overflow(int ch, bool isStderr) {
+    bool alreadyEmptying = _emptying.exchange(true);
+    if (alreadyEmptying && ch == traits_type::eof()) {
+        return 0;
+    }
+    ClearOnExit emptied{alreadyEmptying ? nullptr : &_emptying};
     int result = ConsoleStreambuf::overflow(ch, isStderr);
     if (ch == traits_type::eof()) {
         handOverHeldText(_heldText.size());

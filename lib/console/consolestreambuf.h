@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <streambuf>
 #include <string>
@@ -78,6 +79,8 @@ private:
     std::string _heldText;
     // Bytes of the current output line already handed over.
     std::size_t _shownLineLength;
+    // Set while a call empties the put area.
+    std::atomic<bool> _emptying;
 };
 
 void endLineConsoleQt(bool isStderr);

@@ -31,6 +31,23 @@ QTextCharFormat textFormat(const std::string& color, bool bold) {
     return format;
 }
 
+// Marks the calling thread as inside an append of output, under _outputMutex.
+class AppendingOutput {
+public:
+    AppendingOutput() { depth()++; }
+    ~AppendingOutput() { depth()--; }
+    AppendingOutput(const AppendingOutput&) = delete;
+    AppendingOutput& operator=(const AppendingOutput&) = delete;
+
+    static bool onThisThread() { return depth() > 0; }
+
+private:
+    static int& depth() {
+        thread_local int count = 0;
+        return count;
+    }
+};
+
 bool studentThreadIsRunning() {
     return GThread::studentThreadExists() && GThread::getStudentThread()->isRunning();
 }
@@ -192,11 +209,18 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
     if (_echo) {
         echoToRealStream(text, isStderr);
     }
+    if (!textAreaTakesOutput()) {
+        if (!_echo) {
+            echoToRealStream(text, isStderr);
+        }
+        return;
+    }
     std::string shown = text;
     stringReplaceInPlace(shown, "\r\n", "\n");
     stringReplaceInPlace(shown, "\r", "\n");
     GThread::runOnQtGuiThread([this, &shown, isStderr] {
         std::lock_guard<std::mutex> locker(_outputMutex);
+        AppendingOutput appending;
         _allOutput << shown;
         if (!_textArea) {
             return;
@@ -208,6 +232,16 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
         _textArea->scrollToBottom();
         _textArea->setEventsEnabled(true);
     });
+}
+
+// Text that reaches the console while this thread is appending output (a
+// crash report raised inside the append) or while the GUI thread ends the
+// process goes to the real stream only: the text area is out of reach then.
+bool GConsoleWindow::textAreaTakesOutput() const {
+    if (AppendingOutput::onThisThread()) {
+        return false;
+    }
+    return !(QtGui::exitHasBegun() && GThread::iAmRunningOnTheQtGuiThread());
 }
 
 void GConsoleWindow::println(bool isStderr) {

@@ -154,6 +154,7 @@ private:
     QTextEdit* textEdit() const;
     QTextCharFormat userInputFormat() const;
     void appendOutput(const std::string& text, const std::string& color, bool bold);
+    bool textAreaTakesOutput() const;
     void holdRepaints();
 
     // The stream hand-back runs on the program's thread: the GUI thread only

@@ -77,6 +77,8 @@ void GDiffGui::build(const std::string& name1, const std::string& text1, const s
     _window->setTitle("Compare Output");
     _hsplitter = new QSplitter(Qt::Horizontal, _window->getWidget());
     _window->setCloseOperation(GWindow::CLOSE_HIDE);
+    // A dialog: closing it never ends the program, even as the last window.
+    _window->getWidget()->setAttribute(Qt::WA_QuitOnClose, false);
     std::string font = paneFont();
 
     _textAreaLeft = makePane(font);

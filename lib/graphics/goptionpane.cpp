@@ -225,6 +225,9 @@ void GOptionPane::showTextFileDialog(QWidget* /*parent*/, const std::string& fil
     cols = cols < 1 ? DEFAULT_TEXT_COLUMNS : cols;
     auto* window = new GWindow(true);
     window->setTitle(orDefault(title, "Text file contents"));
+    // A dialog: closing it never ends the program, even as the last window.
+    GThread::runOnQtGuiThread(
+        [window] { window->getWidget()->setAttribute(Qt::WA_QuitOnClose, false); });
 
     // Appended rather than set, so that a file that looks like HTML still
     // shows as the text it is.

@@ -5,9 +5,11 @@
 #include <cxxabi.h>
 #include <mutex>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "collections/map.h"
 #include "graphics/geventqueue.h"
+#include "graphics/qtgui.h"
 #include "system/error.h"
 #include "system/exceptions.h"
 #include "util/require.h"
@@ -26,6 +28,9 @@ const std::string NOT_INITIALIZED_MESSAGE =
 struct Registry {
     std::mutex mutex;
     GThread* qtGuiThread = nullptr;
+    // Read without the mutex, so that the crash handlers and the exit never
+    // wait on it.
+    std::atomic<std::thread::id> qtGuiThreadId{std::thread::id()};
     GThreadStd* studentThread = nullptr;
     Map<QThread*, GThread*> allGThreadsQt;
 };
@@ -59,7 +64,9 @@ void sleepMilliseconds(long ms) {
 }
 
 // On the GUI thread, runs func at once and answers false; elsewhere answers
-// true once a GUI thread exists to carry it to.
+// true once a GUI thread exists to carry it to. While the process exits on
+// the GUI thread, any other thread that comes here stops for good: the GUI
+// thread runs nothing more for it, and it must not touch what is torn down.
 bool mustBeQueued(const std::function<void()>& func, const std::string& caller) {
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         func();
@@ -67,6 +74,9 @@ bool mustBeQueued(const std::function<void()>& func, const std::string& caller) 
     }
     if (!GThread::qtGuiThreadExists()) {
         error(caller + ": " + NOT_INITIALIZED_MESSAGE);
+    }
+    if (QtGui::exitHasBegun()) {
+        native_thread_park();
     }
     return true;
 }
@@ -146,8 +156,8 @@ GThread* GThread::getStudentThread() {
 }
 
 bool GThread::iAmRunningOnTheQtGuiThread() {
-    GThread* guiThread = getQtGuiThread();
-    return guiThread && guiThread == getCurrentThread();
+    std::thread::id guiThreadId = registry().qtGuiThreadId;
+    return guiThreadId != std::thread::id() && guiThreadId == std::this_thread::get_id();
 }
 
 bool GThread::iAmRunningOnTheStudentThread() {
@@ -198,6 +208,7 @@ void GThread::setGuiThread() {
     guiThread->setName("Qt GUI Thread");
     std::lock_guard<std::mutex> lock(registry().mutex);
     registry().qtGuiThread = guiThread;
+    registry().qtGuiThreadId = std::this_thread::get_id();
 }
 
 void GThread::startStudentThread(std::function<int()> mainFunc) {
@@ -485,4 +496,10 @@ void native_set_thread_name(const char* name) {
 
 void native_thread_exit() {
     pthread_exit(nullptr);
+}
+
+void native_thread_park() {
+    while (true) {
+        pause();
+    }
 }

@@ -147,6 +147,10 @@ void native_set_thread_name(const char* name);
 // Ends the calling thread.
 [[noreturn]] void native_thread_exit();
 
+// Puts the calling thread to sleep for good, for a thread that can be neither
+// unwound nor ended (a crash) or that must stop while the process exits.
+[[noreturn]] void native_thread_park();
+
 namespace tolvanelib {
 
 // Reads Qt state on the GUI thread, which owns it, and hands the value back.

@@ -95,7 +95,6 @@ void GWindow::_init(double width, double height, bool visible) {
     GThread::runOnQtGuiThread([this] {
         QtGui::instance()->initializeQt();
         _iqmainwindow = new _Internal_QMainWindow(this);
-        _iqmainwindow->setAttribute(Qt::WA_QuitOnClose, false);
         _lastWindow = _iqmainwindow;
         _contentPane = new GContainer(GContainer::LAYOUT_BORDER);
         _iqmainwindow->setCentralWidget(_contentPane->getWidget());
@@ -813,11 +812,10 @@ void GWindow::removeKeyListener() {
     }
 }
 
+// Every window keeps Qt's quit-on-close: closing the last visible one ends the
+// event loop and so the program, unless its close operation keeps it open.
 void GWindow::setCloseOperation(CloseOperation op) {
-    GThread::runOnQtGuiThread([this, op] {
-        _closeOperation = op;
-        _iqmainwindow->setAttribute(Qt::WA_QuitOnClose, op == CLOSE_EXIT);
-    });
+    _closeOperation = op;
 }
 
 GWindow::CloseOperation GWindow::getCloseOperation() const {

@@ -1,6 +1,8 @@
 #include "graphics/qtgui.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <iostream>
 
 #include "graphics/geventqueue.h"
@@ -19,9 +21,22 @@ const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
                                        "  - stack:\n"
                                        "      %{backtrace depth=20 separator=\"\n      \"}";
 
+// The C library's exit, reached past the program's own exit, which sends a
+// library program's calls to the library's exit routine (private/main.cpp).
+[[noreturn]] void exitThroughProcessExit(int status) {
+    using ExitFunction = void (*)(int);
+    static auto cLibraryExit = reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, "exit"));
+    if (cLibraryExit) {
+        cLibraryExit(status);
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
-QVUMApplication* QtGui::_app = nullptr;
+std::atomic<QVUMApplication*> QtGui::_app(nullptr);
+std::atomic<bool> QtGui::_exitHasBegun(false);
 QtGui* QtGui::_instance = nullptr;
 
 QVUMApplication::QVUMApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -47,20 +62,52 @@ QtGui* QtGui::instance() {
 
 void QtGui::exitGraphics(int status) {
     if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
-        // Exiting from another thread would destroy Qt's statics under the
-        // running event loop; the process ends on the GUI thread instead.
-        GThread::runOnQtGuiThread([this, status] { exitGraphics(status); });
+        carryExitToGuiThread([this, status] { exitGraphics(status); });
+    }
+    if (_app) {
+        beginExit();
     }
     if (status == WINDOW_CLOSE_EXIT_STATUS) {
         std::cout << "\n\n[Program exiting due to window close event]" << std::endl;
         status = 0;
     }
     if (_app) {
-        QCoreApplication::quit();
-        _app = nullptr;
-        std::exit(status);
+        exitProcess(status);
     }
     std::__tolvanelib__exitLibrary(status);
+}
+
+void QtGui::exitProcess(int status) {
+    if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
+        carryExitToGuiThread([status] { exitProcess(status); });
+    }
+    if (_app) {
+        beginExit();
+        QCoreApplication::quit();
+        _app = nullptr;
+    }
+    exitThroughProcessExit(status);
+}
+
+bool QtGui::exitHasBegun() {
+    return _exitHasBegun;
+}
+
+// Output the calling thread left in cout's buffer goes out before the exit,
+// while the GUI thread still shows it.
+void QtGui::carryExitToGuiThread(std::function<void()> exitOnGuiThread) {
+    std::cout.flush();
+    std::cerr.flush();
+    GThread::runOnQtGuiThreadAsync(std::move(exitOnGuiThread));
+    native_thread_park();
+}
+
+// From here on other threads stop at the bridge and the console writes to the
+// real streams only, so what the exit handlers flush never reaches a widget.
+void QtGui::beginExit() {
+    _exitHasBegun = true;
+    std::cout.flush();
+    std::cerr.flush();
 }
 
 int QtGui::getArgc() const {

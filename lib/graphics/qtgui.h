@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,13 @@ class QtGui : public QObject {
 public:
     static QtGui* instance();
 
+    // Every end of the process comes here. With a Qt application the process
+    // exits on the GUI thread, never under it: another thread first shows its
+    // own pending output, then hands the exit over and stops.
+    [[noreturn]] static void exitProcess(int status);
+    // True from the moment the GUI thread starts to end the process.
+    static bool exitHasBegun();
+
     [[noreturn]] void exitGraphics(int status = 0);
     int getArgc() const;
     char** getArgv() const;
@@ -41,9 +49,13 @@ public slots:
 private:
     QtGui();
 
+    [[noreturn]] static void carryExitToGuiThread(std::function<void()> exitOnGuiThread);
+    static void beginExit();
+
     int _argc = 0;
     char** _argv = nullptr;
 
-    static QVUMApplication* _app;
+    static std::atomic<QVUMApplication*> _app;
+    static std::atomic<bool> _exitHasBegun;
     static QtGui* _instance;
 };

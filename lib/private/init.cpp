@@ -1,7 +1,6 @@
 #include "private/init.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
@@ -101,7 +100,7 @@ namespace std {
 
 void __tolvanelib__exitLibrary(int status) {
     if (tolvanelib::exitEnabled()) {
-        std::exit(status);
+        QtGui::exitProcess(status);
     }
     error("Program tried to call exit(" + std::to_string(status) +
           ") to quit. \n"

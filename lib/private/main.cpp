@@ -20,3 +20,10 @@ int main(int argc, char** argv) {
 int qMain(int argc, char** argv) {
     return libraryMain(argc, argv);
 }
+
+// A library program's call of exit, from any thread, goes through the
+// library's exit routine, which ends the process on the GUI thread instead of
+// tearing it down under the running event loop.
+extern "C" void exit(int status) noexcept {
+    std::__tolvanelib__exitLibrary(status);
+}

@@ -1,11 +1,14 @@
 #include "system/exceptions.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -86,17 +89,29 @@ void reportCurrentException() {
     reportFatalEvent(crash.label, crash.details);
 }
 
-// The thread can be neither unwound nor ended from here, so it sleeps for
-// good; the rest of the process carries on.
-[[noreturn]] void parkCallingThread() {
-    while (true) {
-        pause();
-    }
-}
-
 void tellConsoleIfStudentThread() {
     if (GThread::iAmRunningOnTheStudentThread()) {
         tolvanelib::studentThreadHasExited("Terminated");
+    }
+}
+
+// A crash on the GUI thread may have struck inside the console or Qt, and
+// the process ends right after the report: it goes straight to the process's
+// standard error, touching neither.
+void writeToRealStandardError(const std::string& text) {
+    std::fflush(stderr);
+    const char* rest = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = write(STDERR_FILENO, rest, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        rest += written;
+        left -= static_cast<size_t>(written);
     }
 }
 
@@ -150,17 +165,22 @@ void reportFatalEvent(const std::string& label, const std::string& details) {
     std::string indentedDetails = details;
     stringReplaceInPlace(indentedDetails, "\n", "\n    ");
     std::string appName = QCoreApplication::applicationName().toStdString();
-    std::cerr << "\n"
-              << "*** TOLVANE C++ LIBRARY\n"
-              << "*** The " << appName << " program has terminated unexpectedly (crashed)\n"
-              << "*** " << label << "\n"
-              << "\n"
-              << "    " << indentedDetails << "\n"
-              << "\n"
-              << "*** To get more information about a program crash,\n"
-              << "*** run your program again under the debugger.\n"
-              << "\n"
-              << std::flush;
+    std::ostringstream report;
+    report << "\n"
+           << "*** TOLVANE C++ LIBRARY\n"
+           << "*** The " << appName << " program has terminated unexpectedly (crashed)\n"
+           << "*** " << label << "\n"
+           << "\n"
+           << "    " << indentedDetails << "\n"
+           << "\n"
+           << "*** To get more information about a program crash,\n"
+           << "*** run your program again under the debugger.\n"
+           << "\n";
+    if (GThread::iAmRunningOnTheQtGuiThread()) {
+        writeToRealStandardError(report.str());
+        return;
+    }
+    std::cerr << report.str() << std::flush;
 }
 
 void setProgramName(char* name) {
@@ -205,7 +225,7 @@ void tolvaneLibSignalHandler(int signal) {
     }
     interruptIfDebug();
     tellConsoleIfStudentThread();
-    parkCallingThread();
+    native_thread_park();
 }
 
 void tolvaneLibTerminateHandler() {
@@ -215,7 +235,7 @@ void tolvaneLibTerminateHandler() {
     }
     interruptIfDebug();
     tellConsoleIfStudentThread();
-    parkCallingThread();
+    native_thread_park();
 }
 
 } // namespace exceptions

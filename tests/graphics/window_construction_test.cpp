@@ -60,7 +60,7 @@ TEST(GWindowTest, IsBuiltCompleteAroundABorderPaneWithACanvas) {
     EXPECT_EQ(GWindow::getLastWindow(), qtWindow);
     EXPECT_EQ(window.getType(), "GWindow");
     EXPECT_EQ(qtWindow->objectName(), "_Internal_QMainWindow");
-    EXPECT_FALSE(qtWindow->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_TRUE(qtWindow->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(window.getCloseOperation(), GWindow::CLOSE_DISPOSE);
     EXPECT_TRUE(window.isResizable());
     EXPECT_FALSE(window.hasToolbar());

@@ -115,10 +115,8 @@ TEST(GWindowEventsTest, ExitOnCloseOnlyTouchesTheExitOperation) {
     EXPECT_EQ(window.getCloseOperation(), GWindow::CLOSE_DISPOSE);
     window.setExitOnClose(true);
     EXPECT_EQ(window.getCloseOperation(), GWindow::CLOSE_EXIT);
-    EXPECT_TRUE(window.getWidget()->testAttribute(Qt::WA_QuitOnClose));
     window.setExitOnClose(false);
     EXPECT_EQ(window.getCloseOperation(), GWindow::CLOSE_HIDE);
-    EXPECT_FALSE(window.getWidget()->testAttribute(Qt::WA_QuitOnClose));
 }
 
 TEST(GWindowEventsTest, StateChangesFireOneEventEach) {

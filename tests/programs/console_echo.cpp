@@ -14,6 +14,7 @@
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
+#include "guiactions.h"
 
 namespace {
 
@@ -34,24 +35,6 @@ void typeLines(std::initializer_list<const char*> lines) {
             QTest::keyClick(consoleEdit(), Qt::Key_Return);
         }
     });
-}
-
-// Runs action on the GUI thread once condition, asked there, holds.
-void whenOnGui(std::function<bool()> condition, std::function<void()> action) {
-    GThread::runOnQtGuiThread([condition, action] {
-        auto* timer = new QTimer();
-        QObject::connect(timer, &QTimer::timeout, [timer, condition, action] {
-            if (condition()) {
-                timer->stop();
-                action();
-            }
-        });
-        timer->start(2);
-    });
-}
-
-bool mainHasReturned() {
-    return !GThread::getStudentThread()->isRunning();
 }
 
 // With nothing typed, the user-input area exists exactly while a read waits.
@@ -116,6 +99,8 @@ int studentMain() {
             getConsoleWindow()->close();
         });
     } else if (m == "read-after-close") {
+        // Another window stays open, so closing the console does not close the last one.
+        new GWindow(200, 100);
         setConsoleExitProgramOnClose(false);
         typeLines({"a"});
         promptAndRead();

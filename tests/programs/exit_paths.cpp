@@ -119,6 +119,11 @@ int studentMain() {
             std::cout << ex.what();
         }
         endEventLoop(3);
+    } else if (m == "exit-disabled-plain") {
+        // exit cannot throw: the routine's error ends the thread with a report.
+        tolvanelib::setExitEnabled(false);
+        quitOnInput();
+        exit(9);
     } else if (m.rfind("student-", 0) == 0) {
         crashOnStudentThread(m.substr(8));
     } else if (m == "helper-exception") {

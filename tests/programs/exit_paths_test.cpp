@@ -2,111 +2,23 @@
 // one ends: exit status or signal, standard output and standard error.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "endtexts.h"
+#include "support/childprocess.h"
 
 namespace {
 
-const int CHILD_TIMEOUT_MS = 60000;
+using childprocess::ChildResult;
 
-const std::string REPORT_END = "*** run your program again under the debugger.\n\n";
-
-struct ChildResult {
-    bool exited = false;
-    int exitStatus = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
+// Each case runs this many times at once: enough to catch an end that fails
+// one time in twenty.
+const int RUNS = 20;
 
 std::string programPath(const std::string& name) {
     return std::string(TOLVANE_PROGRAMS_DIR) + "/" + name;
-}
-
-// Collects standard output and error until the child closes both. Once its
-// standard error holds inputTrigger, writes a line to its standard input.
-// environment holds NAME=VALUE settings, separated by blanks, for the child.
-ChildResult runChild(const std::vector<std::string>& command, const std::string& inputTrigger,
-                     const std::string& environment = "") {
-    int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return {};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(inPipe[0], STDIN_FILENO);
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-            close(fd);
-        }
-        std::istringstream settings(environment);
-        std::string setting;
-        while (settings >> setting) {
-            putenv(strdup(setting.c_str()));
-        }
-        std::vector<char*> argv;
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(inPipe[0]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    ChildResult result;
-    bool inputSent = false;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* targets[2] = {&result.out, &result.err};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_TIMEOUT_MS);
-    int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (poll(fds, 2, 100) < 0 && errno != EINTR) {
-            break;
-        }
-        for (int i = 0; i < 2; i++) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) {
-                continue;
-            }
-            char buffer[4096];
-            ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                targets[i]->append(buffer, count);
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                open--;
-            }
-        }
-        if (!inputSent && !inputTrigger.empty() &&
-            result.err.find(inputTrigger) != std::string::npos) {
-            inputSent = write(inPipe[1], "quit\n", 5) == 5;
-        }
-    }
-    close(inPipe[1]);
-    if (open > 0) {
-        ADD_FAILURE() << "child did not end in time; stderr so far:\n" << result.err;
-        kill(pid, SIGKILL);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exited = WIFEXITED(status);
-    result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
-    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return result;
 }
 
 std::string crashReport(const std::string& label, const std::string& details) {
@@ -117,15 +29,7 @@ std::string crashReport(const std::string& label, const std::string& details) {
            "\n\n*** To get more information about a program crash,\n" + REPORT_END;
 }
 
-const std::string CLOSE_TEXT = "\n\n[Program exiting due to window close event]\n";
-
 const std::string CONSOLE_TITLE = "title: console_echo Console";
-
-const std::string SEGFAULT_LABEL =
-    "A segmentation fault (SIGSEGV) occurred during program execution";
-const std::string SEGFAULT_DETAILS =
-    "This error indicates your program attempted to dereference a pointer\n"
-    "    to an invalid memory address (possibly out of bounds, deallocated, nullptr, ...)";
 
 struct ExitCase {
     std::string program;
@@ -146,19 +50,24 @@ class ExitPathsTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitPathsTest, EndsAsExpected) {
     const ExitCase& c = GetParam();
-    ChildResult result = runChild({programPath(c.program), c.argument},
+    std::vector<ChildResult> results =
+        childprocess::runChildren(RUNS, {programPath(c.program), c.argument},
                                   c.survivesCrash ? REPORT_END : "", c.environment);
-    if (c.exitStatus >= 0) {
-        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
-        EXPECT_EQ(result.exitStatus, c.exitStatus);
-    } else {
-        EXPECT_EQ(result.signal, c.signal);
-    }
-    EXPECT_EQ(result.out, c.out);
-    if (c.report.empty()) {
-        EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
-    } else {
-        EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+    for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
+        const ChildResult& result = results[run];
+        if (c.exitStatus >= 0) {
+            EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+        } else {
+            EXPECT_EQ(result.signal, c.signal);
+        }
+        EXPECT_EQ(result.out, c.out);
+        if (c.report.empty()) {
+            EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+        } else {
+            EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+        }
     }
 }
 
@@ -173,6 +82,12 @@ const ExitCase EXIT_CASES[] = {
      "*** This function has been disabled; main should end through \n"
      "*** normal program control flow.\n",
      "", false},
+    {"exit_paths", "exit-disabled-plain", 0, 0, "student running: 1\n",
+     crashReport("A fatal error was reported:",
+                 "Program tried to call exit(9) to quit. \n"
+                 "    *** This function has been disabled; main should end through \n"
+                 "    *** normal program control flow.\n    "),
+     true},
     {"exit_paths", "student-error", 0, 0, "student running: 1\n",
      crashReport("A fatal error was reported:", "bad index"), true},
     {"exit_paths", "student-std", 0, 0, "student running: 1\n",

@@ -3,7 +3,7 @@
 // with gtest's result so that it becomes the exit status.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,8 @@ void failUnlessTestsFinished() {
 
 int studentMain() {
     std::atexit(failUnlessTestsFinished);
+    // Tests open and close windows at will; only the tests' end ends the loop.
+    GThread::runOnQtGuiThread([] { QApplication::setQuitOnLastWindowClosed(false); });
     // gtest edits its arguments, so it gets a copy of the ones Qt keeps.
     QtGui* gui = QtGui::instance();
     std::vector<char*> args(gui->getArgv(), gui->getArgv() + gui->getArgc());

@@ -1,0 +1,15 @@
+// The texts the library writes when a program ends.
+#pragma once
+
+#include <string>
+
+const std::string CLOSE_TEXT = "\n\n[Program exiting due to window close event]\n";
+
+// The crash report's last lines.
+const std::string REPORT_END = "*** run your program again under the debugger.\n\n";
+
+const std::string SEGFAULT_LABEL =
+    "A segmentation fault (SIGSEGV) occurred during program execution";
+const std::string SEGFAULT_DETAILS =
+    "This error indicates your program attempted to dereference a pointer\n"
+    "    to an invalid memory address (possibly out of bounds, deallocated, nullptr, ...)";

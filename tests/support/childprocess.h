@@ -1,0 +1,165 @@
+// Runs a program as a child process and collects how it ends: exit status or
+// signal, standard output and standard error.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace childprocess {
+
+const int CHILD_TIMEOUT_MS = 60000;
+
+struct ChildResult {
+    bool exited = false;
+    int exitStatus = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// The child's environment: this process's, then the NAME=VALUE settings of
+// `settings` (separated by blanks), which win.
+inline std::vector<std::string> childEnvironment(const std::string& settings) {
+    std::vector<std::string> added;
+    std::istringstream words(settings);
+    for (std::string setting; words >> setting;) {
+        added.push_back(setting);
+    }
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; entry++) {
+        std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
+        bool overridden = false;
+        for (const std::string& setting : added) {
+            overridden = overridden || setting.compare(0, name.size() + 1, name + "=") == 0;
+        }
+        if (!overridden) {
+            result.push_back(*entry);
+        }
+    }
+    result.insert(result.end(), added.begin(), added.end());
+    return result;
+}
+
+inline std::vector<char*> pointersTo(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        pointers.push_back(&word[0]);
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Collects standard output and error until the child closes both. Once its
+// standard error holds inputTrigger, writes a line to its standard input;
+// without a trigger its standard input is closed at once. Safe to call from
+// several threads: the child does nothing but set up its streams and exec.
+inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
+                            const std::string& environment = "") {
+    std::vector<std::string> variables = childEnvironment(environment);
+    std::vector<char*> argv = pointersTo(command);
+    std::vector<char*> envp = pointersTo(variables);
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+        pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    // A child that ends before it takes its input must not end this process too.
+    signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(inPipe[0], STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (inputTrigger.empty()) {
+        close(inPipe[1]);
+        inPipe[1] = -1;
+    }
+
+    ChildResult result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* targets[2] = {&result.out, &result.err};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_TIMEOUT_MS);
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (poll(fds, 2, 100) < 0 && errno != EINTR) {
+            break;
+        }
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                targets[i]->append(buffer, count);
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                open--;
+            }
+        }
+        if (inPipe[1] >= 0 && result.err.find(inputTrigger) != std::string::npos &&
+            write(inPipe[1], "quit\n", 5) == 5) {
+            close(inPipe[1]);
+            inPipe[1] = -1;
+        }
+    }
+    if (inPipe[1] >= 0) {
+        close(inPipe[1]);
+    }
+    if (open > 0) {
+        ADD_FAILURE() << "child did not end in time; stderr so far:\n" << result.err;
+        kill(pid, SIGKILL);
+    }
+    for (pollfd& fd : fds) {
+        if (fd.fd >= 0) {
+            close(fd.fd);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exited = WIFEXITED(status);
+    result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
+
+// Runs the same child `count` times, all at once.
+inline std::vector<ChildResult> runChildren(int count, const std::vector<std::string>& command,
+                                            const std::string& inputTrigger,
+                                            const std::string& environment = "") {
+    std::vector<std::future<ChildResult>> runs;
+    for (int k = 0; k < count; k++) {
+        runs.push_back(std::async(std::launch::async,
+                                  [&] { return runChild(command, inputTrigger, environment); }));
+    }
+    std::vector<ChildResult> results;
+    for (std::future<ChildResult>& run : runs) {
+        results.push_back(run.get());
+    }
+    return results;
+}
+
+} // namespace childprocess
