@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "console/consolelineeditor.h"
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 
@@ -213,7 +214,7 @@ void putConsoleQt(const std::string& text, bool isStderr) {
 }
 
 bool takeEndOfInputConsoleQt() {
-    return GConsoleWindow::instance()->_endOfInput.exchange(false);
+    return GConsoleWindow::instance()->_lineEditor->takeEndOfInput();
 }
 
 } // namespace qtgui

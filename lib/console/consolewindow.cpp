@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTextCharFormat>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/consolelineeditor.h"
 #include "graphics/gcolor.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
@@ -21,15 +21,6 @@ namespace {
 
 const int READ_POLL_MS = 20;
 const int REPAINT_INTERVAL_MS = 16;
-
-QTextCharFormat textFormat(const std::string& color, bool bold) {
-    QTextCharFormat format;
-    if (!color.empty()) {
-        format.setForeground(QBrush(QColor(GColor::convertColorToRGB(color))));
-    }
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    return format;
-}
 
 // Marks the calling thread as inside an append of output, under _outputMutex.
 class AppendingOutput {
@@ -128,9 +119,8 @@ std::string GConsoleWindow::getDefaultFont() {
 
 GConsoleWindow::GConsoleWindow()
     : GWindow(false), _textArea(nullptr), _clearEnabled(true), _echo(false), _locationSaved(false),
-      _locked(false), _waitingForInput(false), _shutdown(false), _endOfInput(false),
-      _historyIndex(-1), _consoleBuf(nullptr), _errorBuf(nullptr), _savedCinBuf(nullptr),
-      _savedCoutBuf(nullptr), _savedCerrBuf(nullptr) {
+      _locked(false), _shutdown(false), _consoleBuf(nullptr), _errorBuf(nullptr),
+      _savedCinBuf(nullptr), _savedCoutBuf(nullptr), _savedCerrBuf(nullptr) {
     // Published at once, so that output written while the window is still
     // being built (loading the settings) reaches this window instead of
     // making a second one.
@@ -162,7 +152,9 @@ void GConsoleWindow::_initWidgets() {
     // Lines wrap at the last column, as in a terminal: wrapping at word
     // boundaries searches a long line without blanks to its end for every row.
     textEdit()->setWordWrapMode(QTextOption::WrapAnywhere);
-    watchInputMethod();
+    _lineEditor = std::make_unique<tolvanelib::ConsoleLineEditor>(
+        _textArea, _shutdown, [this] { return getUserInputColor(); },
+        [this](const std::string& line) { enterLine(line); });
     _textArea->setKeyListener([this](GEvent event) {
         if (event.getEventType() == KEY_PRESSED) {
             processKeyPress(event);
@@ -227,7 +219,7 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
         }
         _textArea->setEventsEnabled(false);
         holdRepaints();
-        appendOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
+        _lineEditor->insertOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
         _textArea->moveCursorToEnd();
         _textArea->scrollToBottom();
         _textArea->setEventsEnabled(true);
@@ -250,19 +242,6 @@ void GConsoleWindow::println(bool isStderr) {
 
 void GConsoleWindow::println(const std::string& text, bool isStderr) {
     print(text + "\n", isStderr);
-}
-
-// Output goes before a line that is being typed, so that the typed line stays
-// in one piece at the end of the document.
-void GConsoleWindow::appendOutput(const std::string& text, const std::string& color, bool bold) {
-    QTextCursor cursor(textEdit()->document());
-    if (_userInput.empty()) {
-        cursor.movePosition(QTextCursor::End);
-    } else {
-        repairUserInputArea();
-        cursor.setPosition(_userInputStart.position());
-    }
-    cursor.insertText(QString::fromStdString(text), textFormat(color, bold));
 }
 
 // The text is in the document when print returns; painting it waits for the
@@ -292,12 +271,9 @@ std::string GConsoleWindow::readLine() {
     _textArea->scrollToBottom();
     toFront();
     _textArea->requestFocus();
-    {
-        std::lock_guard<std::shared_mutex> locker(_inputLock);
-        _waitingForInput = true;
-    }
+    _lineEditor->setWaitingForInput(true);
     std::string line;
-    while (!_shutdown && !std::cin.eof() && !_endOfInput) {
+    while (!_shutdown && !std::cin.eof() && !_lineEditor->hasEndOfInput()) {
         bool fromScript = false;
         bool taken = false;
         {
@@ -314,7 +290,7 @@ std::string GConsoleWindow::readLine() {
             GThread::runOnQtGuiThreadAsync([this, line] {
                 std::lock_guard<std::mutex> locker(_outputMutex);
                 _allOutput << line << '\n';
-                appendOutput(line + "\n", getUserInputColor(), true);
+                _lineEditor->insertOutput(line + "\n", getUserInputColor(), true);
             });
         }
         if (taken) {
@@ -322,15 +298,22 @@ std::string GConsoleWindow::readLine() {
         }
         GWindow::sleep(READ_POLL_MS);
     }
-    {
-        std::lock_guard<std::shared_mutex> locker(_inputLock);
-        _waitingForInput = false;
-    }
+    _lineEditor->setWaitingForInput(false);
     _textArea->scrollToBottom();
     if (_echo) {
         std::fprintf(stdout, "%s\n", line.c_str());
     }
     return line;
+}
+
+// Lines typed ahead wait here for later reads; the transcript holds them at once.
+void GConsoleWindow::enterLine(const std::string& line) {
+    {
+        std::lock_guard<std::shared_mutex> locker(_queueLock);
+        _typedLines.enqueue(line);
+    }
+    std::lock_guard<std::mutex> locker(_outputMutex);
+    _allOutput << line << '\n';
 }
 
 bool GConsoleWindow::hasInputScript() const {
@@ -559,14 +542,6 @@ void GConsoleWindow::restoreStreams() {
     std::cerr.flush();
 }
 
-int GConsoleWindow::documentLength() const {
-    return textEdit()->document()->characterCount() - 1;
-}
-
 QTextEdit* GConsoleWindow::textEdit() const {
     return qobject_cast<QTextEdit*>(_textArea->getWidget());
-}
-
-QTextCharFormat GConsoleWindow::userInputFormat() const {
-    return textFormat(getUserInputColor(), true);
 }
