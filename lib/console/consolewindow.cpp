@@ -45,7 +45,7 @@ bool studentThreadIsRunning() {
 
 // Writes output to the process's own stdio stream, keeping its order with the
 // other stream.
-void echoToRealStream(const std::string& text, bool isStderr) {
+void echoToRealStream(std::string_view text, bool isStderr) {
     FILE* own = isStderr ? stderr : stdout;
     FILE* other = isStderr ? stdout : stderr;
     std::fflush(other);
@@ -58,6 +58,17 @@ void echoToRealStream(const std::string& text, bool isStderr) {
 }
 
 } // namespace
+
+class GConsoleWindow::StreamSink : public tolvanelib::ConsoleSink {
+public:
+    StreamSink(GConsoleWindow* console, bool isStderr) : _console(console), _isStderr(isStderr) {}
+
+    void writeConsole(std::string_view text) override { _console->writeOutput(text, _isStderr); }
+
+private:
+    GConsoleWindow* _console;
+    bool _isStderr;
+};
 
 const std::string GConsoleWindow::CONFIG_FILE_NAME = "vum-jar-settings.txt";
 const std::string GConsoleWindow::DEFAULT_FONT_FAMILY = "Monospace";
@@ -185,11 +196,12 @@ void GConsoleWindow::_initWidgets() {
 }
 
 // Standard error keeps stdio's unbuffered mode, so that the program's own
-// fprintf(stderr, ...) messages are never held back.
+// fprintf(stderr, ...) messages are never held back. The buffers and their
+// sinks outlive the window: the streams may still point at them.
 void GConsoleWindow::_initStreams() {
     std::ios_base::sync_with_stdio(false);
-    _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(false);
-    _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(true);
+    _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, false));
+    _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, true));
     _savedCinBuf = std::cin.rdbuf(_consoleBuf);
     _savedCoutBuf = std::cout.rdbuf(_consoleBuf);
     _savedCerrBuf = std::cerr.rdbuf(_errorBuf);
@@ -198,6 +210,11 @@ void GConsoleWindow::_initStreams() {
 // ---- output ----
 
 void GConsoleWindow::print(const std::string& text, bool isStderr) {
+    writeOutput(text, isStderr);
+}
+
+// The echo keeps the text's own line ends; the console shows each as a newline.
+void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
     if (_echo) {
         echoToRealStream(text, isStderr);
     }
@@ -207,10 +224,15 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
         }
         return;
     }
-    std::string shown = text;
-    stringReplaceInPlace(shown, "\r\n", "\n");
-    stringReplaceInPlace(shown, "\r", "\n");
-    GThread::runOnQtGuiThread([this, &shown, isStderr] {
+    std::string normalised;
+    std::string_view shown = text;
+    if (text.find('\r') != std::string_view::npos) {
+        normalised = text;
+        stringReplaceInPlace(normalised, "\r\n", "\n");
+        stringReplaceInPlace(normalised, "\r", "\n");
+        shown = normalised;
+    }
+    GThread::runOnQtGuiThread([this, shown, isStderr] {
         std::lock_guard<std::mutex> locker(_outputMutex);
         AppendingOutput appending;
         _allOutput << shown;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "collections/queue.h"
 #include "console/consolestreambuf.h"
@@ -132,6 +133,9 @@ public:
     bool isSelectionInUserInputArea() const;
 
 private:
+    // The output of one standard stream, shown in its colour.
+    class StreamSink;
+
     GConsoleWindow();
 
     void _initMenuBar();
@@ -141,6 +145,8 @@ private:
     bool processCtrlKey(GEvent& event);
     void changeFontSize(int delta);
     QTextEdit* textEdit() const;
+    // Shows output, in the error colour for standard error.
+    void writeOutput(std::string_view text, bool isStderr);
     bool textAreaTakesOutput() const;
     // A line entered in the line editor, under its input lock.
     void enterLine(const std::string& line);
