@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "console/consolelineeditor.h"
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 
@@ -15,7 +16,7 @@ bool isUtf8Continuation(char byte) {
 }
 
 // The length of text without the bytes of an unfinished UTF-8 character at its end.
-std::size_t completeUtf8Length(const std::string& text) {
+std::size_t completeUtf8Length(std::string_view text) {
     std::size_t size = text.size();
     std::size_t trailing = 0;
     while (trailing < 3 && trailing < size && isUtf8Continuation(text[size - 1 - trailing])) {
@@ -30,13 +31,28 @@ std::size_t completeUtf8Length(const std::string& text) {
     return trailing + 1 < needed ? lead : size;
 }
 
+// Clears a flag when the scope that set it ends, however it ends.
+struct ClearOnExit {
+    std::atomic<bool>* flag;
+    ~ClearOnExit() {
+        if (flag) {
+            *flag = false;
+        }
+    }
+};
+
 } // namespace
 
 namespace tolvanelib {
 
-ConsoleStreambuf::ConsoleStreambuf() : _blockedReads(0), _inputOffset(0) {
+ConsoleStreambuf::ConsoleStreambuf()
+    : _blockedReads(0), _inputOffset(0), _sink(nullptr), _shownLineLength(0), _emptying(false) {
     setg(_getBuffer, _getBuffer, _getBuffer);
     setp(_putBuffer, _putBuffer + BUFFER_SIZE);
+}
+
+ConsoleStreambuf::ConsoleStreambuf(ConsoleSink& sink) : ConsoleStreambuf() {
+    _sink = &sink;
 }
 
 ConsoleStreambuf::~ConsoleStreambuf() = default;
@@ -45,22 +61,25 @@ bool ConsoleStreambuf::isBlocked() {
     return _blockedReads > 0;
 }
 
+// A flush that comes while the put area is being emptied (cerr's tie flushing
+// cout on the GUI thread inside an append, or the exit flushing while the
+// program's thread waits in the middle of its own write) leaves the text to
+// the call that empties it: walking it twice would show it twice.
 int ConsoleStreambuf::overflow(int ch, bool isStderr) {
-    std::string text;
-    for (const char* p = pbase(); p < pptr(); p++) {
-        if (*p != '\n') {
-            text += *p;
-            continue;
-        }
-        myPutConsole(text, isStderr);
-        myEndLineConsole(isStderr);
-        text.clear();
+    bool flushing = ch == traits_type::eof();
+    bool alreadyEmptying = _emptying.exchange(true);
+    if (alreadyEmptying && flushing) {
+        return 0;
     }
-    if (!text.empty()) {
-        myPutConsole(text, isStderr);
+    ClearOnExit emptied{alreadyEmptying ? nullptr : &_emptying};
+    std::string_view text(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    if (_sink) {
+        writeLines(text, flushing);
+    } else {
+        putPiecesAndLineEnds(text, isStderr);
     }
     setp(_putBuffer, _putBuffer + BUFFER_SIZE);
-    if (ch == traits_type::eof()) {
+    if (flushing) {
         return 0;
     }
     *pptr() = static_cast<char>(ch);
@@ -78,6 +97,69 @@ int ConsoleStreambuf::sync() {
 
 int ConsoleStreambuf::sync(bool isStderr) {
     return overflow(traits_type::eof(), isStderr);
+}
+
+void ConsoleStreambuf::myEndLineConsole(bool /*isStderr*/) {}
+
+void ConsoleStreambuf::myPutConsole(const std::string& /*text*/, bool /*isStderr*/) {}
+
+// Each line's text, even an empty one, then its end; a rest without a newline at once.
+void ConsoleStreambuf::putPiecesAndLineEnds(std::string_view text, bool isStderr) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        myPutConsole(std::string(text.substr(0, end)), isStderr);
+        myEndLineConsole(isStderr);
+        text.remove_prefix(end + 1);
+    }
+    if (!text.empty()) {
+        myPutConsole(std::string(text), isStderr);
+    }
+}
+
+// Each whole line goes to the sink in one call, straight from the put area
+// unless the start of the line was held back.
+void ConsoleStreambuf::writeLines(std::string_view text, bool flushing) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        std::string_view line = text.substr(0, end + 1);
+        if (_heldText.empty()) {
+            _sink->writeConsole(line);
+        } else {
+            _heldText.append(line);
+            _sink->writeConsole(_heldText);
+            _heldText.clear();
+        }
+        _shownLineLength = 0;
+        text.remove_prefix(end + 1);
+    }
+    writeRestOfLine(text, flushing);
+}
+
+// A flush writes everything. A full put area writes the rest of a long line
+// only once it is as long as the part already shown, so that the console lays
+// the growing line out a logarithmic number of times, and keeps back a
+// character whose UTF-8 bytes the next piece completes.
+void ConsoleStreambuf::writeRestOfLine(std::string_view rest, bool flushing) {
+    if (!flushing && _heldText.size() + rest.size() < _shownLineLength) {
+        _heldText.append(rest);
+        return;
+    }
+    if (_heldText.empty()) {
+        std::size_t length = flushing ? rest.size() : completeUtf8Length(rest);
+        writePiece(rest.substr(0, length));
+        _heldText.assign(rest.substr(length));
+        return;
+    }
+    _heldText.append(rest);
+    std::size_t length = flushing ? _heldText.size() : completeUtf8Length(_heldText);
+    writePiece(std::string_view(_heldText).substr(0, length));
+    _heldText.erase(0, length);
+}
+
+void ConsoleStreambuf::writePiece(std::string_view piece) {
+    if (piece.empty()) {
+        return;
+    }
+    _sink->writeConsole(piece);
+    _shownLineLength += piece.size();
 }
 
 ConsoleStreambuf::int_type ConsoleStreambuf::underflow() {
@@ -111,79 +193,13 @@ ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
 }
 
 namespace qtgui {
-namespace {
 
-// Clears a flag when the scope that set it ends, however it ends.
-struct ClearOnExit {
-    std::atomic<bool>* flag;
-    ~ClearOnExit() {
-        if (flag) {
-            *flag = false;
-        }
-    }
-};
-
-} // namespace
-
-ConsoleStreambufQt::ConsoleStreambufQt(bool isStderr)
-    : _isStderr(isStderr), _shownLineLength(0), _emptying(false) {}
+ConsoleStreambufQt::ConsoleStreambufQt(ConsoleSink& sink) : ConsoleStreambuf(sink) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
 
-// A flush hands over everything. A full put area hands over the rest of a
-// long line only once it is as long as the part already shown, so that the
-// window lays the growing line out a logarithmic number of times, and keeps
-// back a character whose UTF-8 bytes the next piece completes.
-// A flush that comes while the put area is being emptied (cerr's tie flushing
-// cout on the GUI thread inside an append, or the exit flushing while the
-// program's thread waits in the middle of its own write) leaves the text to
-// the call that empties it: walking it twice would show it twice.
-int ConsoleStreambufQt::overflow(int ch, bool isStderr) {
-    bool alreadyEmptying = _emptying.exchange(true);
-    if (alreadyEmptying && ch == traits_type::eof()) {
-        return 0;
-    }
-    ClearOnExit emptied{alreadyEmptying ? nullptr : &_emptying};
-    int result = ConsoleStreambuf::overflow(ch, isStderr);
-    if (ch == traits_type::eof()) {
-        handOverHeldText(_heldText.size());
-    } else if (_heldText.size() >= _shownLineLength) {
-        handOverHeldText(completeUtf8Length(_heldText));
-    }
-    return result;
-}
-
-void ConsoleStreambufQt::handOverHeldText(std::size_t length) {
-    if (length == 0) {
-        return;
-    }
-    std::string piece = _heldText.substr(0, length);
-    _heldText.erase(0, length);
-    _shownLineLength += length;
-    putConsoleQt(piece, _isStderr);
-}
-
-void ConsoleStreambufQt::myEndLineConsole(bool /*isStderr*/) {
-    _shownLineLength = 0;
-    if (_heldText.empty()) {
-        endLineConsoleQt(_isStderr);
-    } else {
-        putConsoleQt(takeHeldText() + "\n", _isStderr);
-    }
-}
-
 std::string ConsoleStreambufQt::myGetLineConsole() {
     return getLineConsoleQt();
-}
-
-void ConsoleStreambufQt::myPutConsole(const std::string& text, bool /*isStderr*/) {
-    _heldText += text;
-}
-
-std::string ConsoleStreambufQt::takeHeldText() {
-    std::string text;
-    text.swap(_heldText);
-    return text;
 }
 
 bool ConsoleStreambufQt::myTakeEndOfInputConsole() {
@@ -213,7 +229,7 @@ void putConsoleQt(const std::string& text, bool isStderr) {
 }
 
 bool takeEndOfInputConsoleQt() {
-    return GConsoleWindow::instance()->_endOfInput.exchange(false);
+    return GConsoleWindow::instance()->_lineEditor->takeEndOfInput();
 }
 
 } // namespace qtgui

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTextCharFormat>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/consolelineeditor.h"
 #include "graphics/gcolor.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
@@ -21,15 +21,6 @@ namespace {
 
 const int READ_POLL_MS = 20;
 const int REPAINT_INTERVAL_MS = 16;
-
-QTextCharFormat textFormat(const std::string& color, bool bold) {
-    QTextCharFormat format;
-    if (!color.empty()) {
-        format.setForeground(QBrush(QColor(GColor::convertColorToRGB(color))));
-    }
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    return format;
-}
 
 // Marks the calling thread as inside an append of output, under _outputMutex.
 class AppendingOutput {
@@ -54,7 +45,7 @@ bool studentThreadIsRunning() {
 
 // Writes output to the process's own stdio stream, keeping its order with the
 // other stream.
-void echoToRealStream(const std::string& text, bool isStderr) {
+void echoToRealStream(std::string_view text, bool isStderr) {
     FILE* own = isStderr ? stderr : stdout;
     FILE* other = isStderr ? stdout : stderr;
     std::fflush(other);
@@ -67,6 +58,17 @@ void echoToRealStream(const std::string& text, bool isStderr) {
 }
 
 } // namespace
+
+class GConsoleWindow::StreamSink : public tolvanelib::ConsoleSink {
+public:
+    StreamSink(GConsoleWindow* console, bool isStderr) : _console(console), _isStderr(isStderr) {}
+
+    void writeConsole(std::string_view text) override { _console->writeOutput(text, _isStderr); }
+
+private:
+    GConsoleWindow* _console;
+    bool _isStderr;
+};
 
 const std::string GConsoleWindow::CONFIG_FILE_NAME = "vum-jar-settings.txt";
 const std::string GConsoleWindow::DEFAULT_FONT_FAMILY = "Monospace";
@@ -128,9 +130,8 @@ std::string GConsoleWindow::getDefaultFont() {
 
 GConsoleWindow::GConsoleWindow()
     : GWindow(false), _textArea(nullptr), _clearEnabled(true), _echo(false), _locationSaved(false),
-      _locked(false), _waitingForInput(false), _shutdown(false), _endOfInput(false),
-      _historyIndex(-1), _consoleBuf(nullptr), _errorBuf(nullptr), _savedCinBuf(nullptr),
-      _savedCoutBuf(nullptr), _savedCerrBuf(nullptr) {
+      _locked(false), _shutdown(false), _consoleBuf(nullptr), _errorBuf(nullptr),
+      _savedCinBuf(nullptr), _savedCoutBuf(nullptr), _savedCerrBuf(nullptr) {
     // Published at once, so that output written while the window is still
     // being built (loading the settings) reaches this window instead of
     // making a second one.
@@ -162,7 +163,9 @@ void GConsoleWindow::_initWidgets() {
     // Lines wrap at the last column, as in a terminal: wrapping at word
     // boundaries searches a long line without blanks to its end for every row.
     textEdit()->setWordWrapMode(QTextOption::WrapAnywhere);
-    watchInputMethod();
+    _lineEditor = std::make_unique<tolvanelib::ConsoleLineEditor>(
+        _textArea, _shutdown, [this] { return getUserInputColor(); },
+        [this](const std::string& line) { enterLine(line); });
     _textArea->setKeyListener([this](GEvent event) {
         if (event.getEventType() == KEY_PRESSED) {
             processKeyPress(event);
@@ -193,11 +196,12 @@ void GConsoleWindow::_initWidgets() {
 }
 
 // Standard error keeps stdio's unbuffered mode, so that the program's own
-// fprintf(stderr, ...) messages are never held back.
+// fprintf(stderr, ...) messages are never held back. The buffers and their
+// sinks outlive the window: the streams may still point at them.
 void GConsoleWindow::_initStreams() {
     std::ios_base::sync_with_stdio(false);
-    _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(false);
-    _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(true);
+    _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, false));
+    _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, true));
     _savedCinBuf = std::cin.rdbuf(_consoleBuf);
     _savedCoutBuf = std::cout.rdbuf(_consoleBuf);
     _savedCerrBuf = std::cerr.rdbuf(_errorBuf);
@@ -206,6 +210,11 @@ void GConsoleWindow::_initStreams() {
 // ---- output ----
 
 void GConsoleWindow::print(const std::string& text, bool isStderr) {
+    writeOutput(text, isStderr);
+}
+
+// The echo keeps the text's own line ends; the console shows each as a newline.
+void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
     if (_echo) {
         echoToRealStream(text, isStderr);
     }
@@ -215,10 +224,15 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
         }
         return;
     }
-    std::string shown = text;
-    stringReplaceInPlace(shown, "\r\n", "\n");
-    stringReplaceInPlace(shown, "\r", "\n");
-    GThread::runOnQtGuiThread([this, &shown, isStderr] {
+    std::string normalised;
+    std::string_view shown = text;
+    if (text.find('\r') != std::string_view::npos) {
+        normalised = text;
+        stringReplaceInPlace(normalised, "\r\n", "\n");
+        stringReplaceInPlace(normalised, "\r", "\n");
+        shown = normalised;
+    }
+    GThread::runOnQtGuiThread([this, shown, isStderr] {
         std::lock_guard<std::mutex> locker(_outputMutex);
         AppendingOutput appending;
         _allOutput << shown;
@@ -227,7 +241,7 @@ void GConsoleWindow::print(const std::string& text, bool isStderr) {
         }
         _textArea->setEventsEnabled(false);
         holdRepaints();
-        appendOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
+        _lineEditor->insertOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
         _textArea->moveCursorToEnd();
         _textArea->scrollToBottom();
         _textArea->setEventsEnabled(true);
@@ -250,19 +264,6 @@ void GConsoleWindow::println(bool isStderr) {
 
 void GConsoleWindow::println(const std::string& text, bool isStderr) {
     print(text + "\n", isStderr);
-}
-
-// Output goes before a line that is being typed, so that the typed line stays
-// in one piece at the end of the document.
-void GConsoleWindow::appendOutput(const std::string& text, const std::string& color, bool bold) {
-    QTextCursor cursor(textEdit()->document());
-    if (_userInput.empty()) {
-        cursor.movePosition(QTextCursor::End);
-    } else {
-        repairUserInputArea();
-        cursor.setPosition(_userInputStart.position());
-    }
-    cursor.insertText(QString::fromStdString(text), textFormat(color, bold));
 }
 
 // The text is in the document when print returns; painting it waits for the
@@ -292,12 +293,9 @@ std::string GConsoleWindow::readLine() {
     _textArea->scrollToBottom();
     toFront();
     _textArea->requestFocus();
-    {
-        std::lock_guard<std::shared_mutex> locker(_inputLock);
-        _waitingForInput = true;
-    }
+    _lineEditor->setWaitingForInput(true);
     std::string line;
-    while (!_shutdown && !std::cin.eof() && !_endOfInput) {
+    while (!_shutdown && !std::cin.eof() && !_lineEditor->hasEndOfInput()) {
         bool fromScript = false;
         bool taken = false;
         {
@@ -314,7 +312,7 @@ std::string GConsoleWindow::readLine() {
             GThread::runOnQtGuiThreadAsync([this, line] {
                 std::lock_guard<std::mutex> locker(_outputMutex);
                 _allOutput << line << '\n';
-                appendOutput(line + "\n", getUserInputColor(), true);
+                _lineEditor->insertOutput(line + "\n", getUserInputColor(), true);
             });
         }
         if (taken) {
@@ -322,15 +320,22 @@ std::string GConsoleWindow::readLine() {
         }
         GWindow::sleep(READ_POLL_MS);
     }
-    {
-        std::lock_guard<std::shared_mutex> locker(_inputLock);
-        _waitingForInput = false;
-    }
+    _lineEditor->setWaitingForInput(false);
     _textArea->scrollToBottom();
     if (_echo) {
         std::fprintf(stdout, "%s\n", line.c_str());
     }
     return line;
+}
+
+// Lines typed ahead wait here for later reads; the transcript holds them at once.
+void GConsoleWindow::enterLine(const std::string& line) {
+    {
+        std::lock_guard<std::shared_mutex> locker(_queueLock);
+        _typedLines.enqueue(line);
+    }
+    std::lock_guard<std::mutex> locker(_outputMutex);
+    _allOutput << line << '\n';
 }
 
 bool GConsoleWindow::hasInputScript() const {
@@ -559,14 +564,6 @@ void GConsoleWindow::restoreStreams() {
     std::cerr.flush();
 }
 
-int GConsoleWindow::documentLength() const {
-    return textEdit()->document()->characterCount() - 1;
-}
-
 QTextEdit* GConsoleWindow::textEdit() const {
     return qobject_cast<QTextEdit*>(_textArea->getWidget());
-}
-
-QTextCharFormat GConsoleWindow::userInputFormat() const {
-    return textFormat(getUserInputColor(), true);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
-#include <QTextCursor>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "collections/queue.h"
-#include "collections/vector.h"
 #include "console/consolestreambuf.h"
 #include "graphics/gevent.h"
 #include "graphics/gwindow.h"
 
 class GTextArea;
-class QTextCharFormat;
 class QTextEdit;
+
+namespace tolvanelib {
+class ConsoleLineEditor;
+}
 
 // The graphical console: one window per process whose text area shows what
 // the program writes to std::cout and std::cerr and supplies the lines it
@@ -123,16 +125,17 @@ public:
     void processEof();
     void setUserInput(const std::string& text);
 
-    // The line being typed (_userInput, kept as UTF-8) is the run of as many
-    // document characters that starts at _userInputStart, a cursor that the
-    // document moves along when text is inserted or removed before it. Ask
-    // on the GUI thread.
+    // The user-input area: the line being typed, or the end of the document
+    // while a read waits. Ask on the GUI thread.
     int getUserInputStart() const;
     int getUserInputEnd() const;
     bool isCursorInUserInputArea() const;
     bool isSelectionInUserInputArea() const;
 
 private:
+    // The output of one standard stream, shown in its colour.
+    class StreamSink;
+
     GConsoleWindow();
 
     void _initMenuBar();
@@ -140,21 +143,13 @@ private:
     void _initStreams();
 
     bool processCtrlKey(GEvent& event);
-    void typeUserInput(const QString& text);
-    // The line being typed as the document holds it, positions counting characters.
-    QString typedLine() const;
-    // Text committed by an input method goes into the typed line.
-    void watchInputMethod();
-    void processEditingKey(GEvent& event);
     void changeFontSize(int delta);
-    void moveCursorInUserInputArea(int position, bool shift);
-    void repairUserInputArea();
-    bool keyCouldEditUserInput() const;
-    int documentLength() const;
     QTextEdit* textEdit() const;
-    QTextCharFormat userInputFormat() const;
-    void appendOutput(const std::string& text, const std::string& color, bool bold);
+    // Shows output, in the error colour for standard error.
+    void writeOutput(std::string_view text, bool isStderr);
     bool textAreaTakesOutput() const;
+    // A line entered in the line editor, under its input lock.
+    void enterLine(const std::string& line);
     void holdRepaints();
 
     // The stream hand-back runs on the program's thread: the GUI thread only
@@ -167,33 +162,26 @@ private:
     friend bool tolvanelib::qtgui::takeEndOfInputConsoleQt();
 
     GTextArea* _textArea;
+    std::unique_ptr<tolvanelib::ConsoleLineEditor> _lineEditor;
     std::atomic<bool> _clearEnabled;
     std::atomic<bool> _echo;
     std::atomic<bool> _locationSaved;
     std::atomic<bool> _locked;
-    std::atomic<bool> _waitingForInput;
     std::atomic<bool> _shutdown;
-    // Set by Ctrl+D on the GUI thread, taken by the stream buffer on the reading thread.
-    std::atomic<bool> _endOfInput;
-    int _historyIndex;
     // The colours are written and read on the GUI thread.
     std::string _errorColor;
     std::string _outputColor;
     std::string _userInputColor;
-    std::string _userInput;
     std::string _lastSaveFileName;
-    QTextCursor _userInputStart;
     Queue<std::string> _typedLines;
     Queue<std::string> _scriptLines;
-    Vector<std::string> _history;
     tolvanelib::qtgui::ConsoleStreambufQt* _consoleBuf;
     tolvanelib::qtgui::ConsoleStreambufQt* _errorBuf;
     std::streambuf* _savedCinBuf;
     std::streambuf* _savedCoutBuf;
     std::streambuf* _savedCerrBuf;
     std::ostringstream _allOutput;
-    // Taken in this order: the input lock before the other two.
-    mutable std::shared_mutex _inputLock;
+    // Taken after the line editor's input lock, each alone.
     mutable std::shared_mutex _queueLock;
     mutable std::mutex _outputMutex;
 

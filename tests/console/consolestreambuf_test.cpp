@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <istream>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/consolestreambuf.h"
@@ -116,6 +118,96 @@ TEST(ConsoleStreambufTest, EndOfInputEndsOneReadOnly) {
     console.lines = {"next"};
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "next");
+}
+
+// A buffer whose output goes to a sink that records every write.
+class RecordingSink : public tolvanelib::ConsoleSink {
+public:
+    std::vector<std::string> writes;
+
+    void writeConsole(std::string_view text) override { writes.emplace_back(text); }
+
+    std::string all() const { return std::accumulate(writes.begin(), writes.end(), std::string()); }
+};
+
+class SinkConsole : public tolvanelib::ConsoleStreambuf {
+public:
+    explicit SinkConsole(tolvanelib::ConsoleSink& sink) : ConsoleStreambuf(sink) {}
+
+protected:
+    std::string myGetLineConsole() override { return ""; }
+    bool myTakeEndOfInputConsole() override { return false; }
+};
+
+TEST(ConsoleStreambufSinkTest, EachLineGoesToTheSinkWithItsNewlineInOneCall) {
+    RecordingSink sink;
+    SinkConsole console(sink);
+    std::ostream out(&console);
+
+    out << "a\nb" << std::flush;
+    EXPECT_EQ(sink.writes, (Calls{"a\n", "b"}));
+
+    sink.writes.clear();
+    out << "c\n\n" << std::endl;
+    EXPECT_EQ(sink.writes, (Calls{"c\n", "\n", "\n"}));
+
+    sink.writes.clear();
+    out << "e\nf";
+    EXPECT_EQ(console.sync(true), 0);
+    EXPECT_EQ(sink.writes, (Calls{"e\n", "f"}));
+}
+
+// Whatever the text and however it is cut into writes, the sink gets it
+// whole, each call ending at a newline or holding none; a full buffer hands a
+// long line over in pieces at least as long as the part shown before, so
+// that the console lays it out a logarithmic number of times.
+TEST(ConsoleStreambufSinkTest, LongLinesArriveWholeInGrowingPieces) {
+    const std::string longLine(100000, 'x');
+    const std::string texts[] = {
+        longLine + "\nnext\n",
+        std::string(4095, 'y') + "\n" + std::string(4097, 'z') + "\n\nend",
+        "short\n" + longLine + "\n" + longLine,
+    };
+    for (const std::string& text : texts) {
+        RecordingSink sink;
+        SinkConsole console(sink);
+        std::ostream out(&console);
+        for (std::size_t at = 0; at < text.size(); at += 1000) {
+            out << text.substr(at, 1000);
+        }
+        out << std::flush;
+        EXPECT_TRUE(sink.all() == text);
+        std::size_t shownOfLine = 0;
+        for (std::size_t i = 0; i < sink.writes.size(); i++) {
+            const std::string& piece = sink.writes[i];
+            std::size_t newline = piece.find('\n');
+            EXPECT_TRUE(newline == std::string::npos || newline + 1 == piece.size()) << i;
+            bool lastOfFlush = i + 1 == sink.writes.size();
+            if (newline == std::string::npos && !lastOfFlush) {
+                EXPECT_GE(piece.size(), shownOfLine) << i;
+            }
+            shownOfLine = newline == std::string::npos ? shownOfLine + piece.size() : 0;
+        }
+        EXPECT_LE(sink.writes.size(), 20u);
+    }
+}
+
+TEST(ConsoleStreambufSinkTest, NoPieceSplitsACharacter) {
+    for (std::string character : {"\u00e9", "\u65e5", "\U0001F600"}) {
+        std::string run;
+        while (run.size() < 50000) {
+            run += character;
+        }
+        RecordingSink sink;
+        SinkConsole console(sink);
+        std::ostream out(&console);
+        out << run << std::flush;
+        EXPECT_TRUE(sink.all() == run) << character;
+        EXPECT_GT(sink.writes.size(), 1u) << character;
+        for (const std::string& piece : sink.writes) {
+            EXPECT_EQ(piece.size() % character.size(), 0u) << character;
+        }
+    }
 }
 
 } // namespace
