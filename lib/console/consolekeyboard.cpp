@@ -128,6 +128,10 @@ int GConsoleWindow::getUserInputStart() const {
     return _lineEditor->getUserInputStart();
 }
 
+bool GConsoleWindow::isWaitingForInput() const {
+    return _lineEditor->isWaitingForInput();
+}
+
 int GConsoleWindow::getUserInputEnd() const {
     return _lineEditor->getUserInputEnd();
 }

@@ -128,6 +128,8 @@ public:
     // The user-input area: the line being typed, or the end of the document
     // while a read waits. Ask on the GUI thread.
     int getUserInputStart() const;
+    // True while a read waits for a typed line.
+    bool isWaitingForInput() const;
     int getUserInputEnd() const;
     bool isCursorInUserInputArea() const;
     bool isSelectionInUserInputArea() const;

@@ -145,9 +145,9 @@ inline bool waitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-// With nothing typed, the user-input area exists exactly while a read waits.
+// A line typed ahead gives an input area before the read starts: ask the read itself.
 inline bool consoleIsReading() {
-    return onGui<bool>([] { return console()->getUserInputStart() >= 0; });
+    return onGui<bool>([] { return console()->isWaitingForInput(); });
 }
 
 // Reads one line with std::getline on this thread while another thread
