@@ -518,7 +518,7 @@ void GCanvas::removeAll() {
 void GCanvas::repaint() {
     QPointer<_Internal_QCanvas> widget(_iqcanvas);
     GThread::runOnQtGuiThreadAsync([widget] {
-        if (!widget.isNull() && widget->_gcanvas) {
+        if (!widget.isNull() && widget->owner()) {
             widget->repaint();
         }
     });
@@ -527,7 +527,7 @@ void GCanvas::repaint() {
 void GCanvas::repaintRegion(int x, int y, int width, int height) {
     QPointer<_Internal_QCanvas> widget(_iqcanvas);
     GThread::runOnQtGuiThreadAsync([widget, x, y, width, height] {
-        if (!widget.isNull() && widget->_gcanvas) {
+        if (!widget.isNull() && widget->owner()) {
             widget->repaint(x, y, width, height);
         }
     });
@@ -884,18 +884,8 @@ void GCanvas::requireGridSize(const Grid<int>& grid) const {
 }
 
 _Internal_QCanvas::_Internal_QCanvas(GCanvas* gcanvas, QWidget* parent)
-    : QWidget(parent), _gcanvas(gcanvas) {
-    require::nonNull(gcanvas, "_Internal_QCanvas::constructor");
-    setObjectName(QString::fromStdString("_Internal_QCanvas_" + std::to_string(gcanvas->getID())));
+    : InteractorWidget(gcanvas, "_Internal_QCanvas", parent) {
     setMouseTracking(true);
-}
-
-bool _Internal_QCanvas::accepts(const std::string& eventName) const {
-    return _gcanvas && _gcanvas->isAcceptingEvent(eventName);
-}
-
-void _Internal_QCanvas::detach() {
-    _gcanvas = nullptr;
 }
 
 void _Internal_QCanvas::enterEvent(QEvent* event) {
@@ -922,19 +912,13 @@ void _Internal_QCanvas::leaveEvent(QEvent* event) {
 // Qt's own handler takes a double click as a press, so "mousepress" comes first.
 void _Internal_QCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
-    if (!_gcanvas) {
+    if (!owner()) {
         return;
     }
     emit doubleClicked();
-    if (!accepts("doubleclick")) {
-        return;
+    if (accepts("doubleclick")) {
+        fireMouseEvent(event, MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick");
     }
-    GEvent doubleClick(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", _gcanvas);
-    doubleClick.setActionCommand(_gcanvas->getActionCommand());
-    doubleClick.setButton(static_cast<int>(event->button()));
-    doubleClick.setX(event->x());
-    doubleClick.setY(event->y());
-    _gcanvas->fireEvent(doubleClick);
 }
 
 void _Internal_QCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -942,9 +926,9 @@ void _Internal_QCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!accepts("mousemove") && !accepts("mousedrag")) {
         return;
     }
-    _gcanvas->fireGEvent(event, MOUSE_MOVED, "mousemove");
-    if (event->buttons() != Qt::NoButton && _gcanvas) {
-        _gcanvas->fireGEvent(event, MOUSE_DRAGGED, "mousedrag");
+    owner()->fireGEvent(event, MOUSE_MOVED, "mousemove");
+    if (event->buttons() != Qt::NoButton && owner()) {
+        owner()->fireGEvent(event, MOUSE_DRAGGED, "mousedrag");
     }
 }
 
@@ -962,14 +946,15 @@ void _Internal_QCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!_gcanvas) {
+    GCanvas* canvas = owner();
+    if (!canvas) {
         return;
     }
     QPainter painter(this);
     setPaintHints(painter);
     {
         CanvasReadLock lock;
-        _gcanvas->draw(&painter);
+        canvas->draw(&painter);
     }
     painter.end();
 }
@@ -978,35 +963,32 @@ void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
 // them only when it is shown again.
 void _Internal_QCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_gcanvas) {
+    GCanvas* canvas = owner();
+    if (!canvas) {
         return;
     }
     if (isVisible()) {
-        _gcanvas->keepShownSize(event->size());
+        canvas->keepShownSize(event->size());
     }
-    _gcanvas->notifyOfResize(event->size().width(), event->size().height());
+    canvas->notifyOfResize(event->size().width(), event->size().height());
 }
 
 void _Internal_QCanvas::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_gcanvas) {
-        _gcanvas->keepShownSize(size());
+    if (GCanvas* canvas = owner()) {
+        canvas->keepShownSize(size());
     }
 }
 
 void _Internal_QCanvas::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (_gcanvas) {
-        _gcanvas->forgetShownSize();
+    if (GCanvas* canvas = owner()) {
+        canvas->forgetShownSize();
     }
 }
 
 void _Internal_QCanvas::setCanvasSize(double width, double height) {
     QWidget::setMinimumSize(static_cast<int>(width), static_cast<int>(height));
-}
-
-QSize _Internal_QCanvas::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QWidget::sizeHint();
 }
 
 void _Internal_QCanvas::wheelEvent(QWheelEvent* event) {

@@ -510,14 +510,11 @@ GContainer::Region GContainer::stringToRegion(const std::string& regionStr) {
 
 _Internal_QContainer::_Internal_QContainer(GContainer* gcontainer, GContainer::Layout layoutType,
                                            QWidget* parent)
-    : QWidget(parent), _gcontainer(gcontainer), _layoutType(GContainer::LAYOUT_NONE),
-      _halign(HALIGN_CENTER), _valign(VALIGN_MIDDLE), _margin(GContainer::MARGIN_DEFAULT),
-      _spacing(GContainer::SPACING_DEFAULT), _cols(0), _currentIndex(-1), _overallLayout(nullptr),
-      _northLayout(nullptr), _southLayout(nullptr), _westLayout(nullptr), _eastLayout(nullptr),
-      _centerLayout(nullptr), _middleLayout(nullptr) {
-    require::nonNull(gcontainer, "_Internal_QContainer::constructor");
-    setObjectName(
-        QString::fromStdString("_Internal_QContainer_" + std::to_string(gcontainer->getID())));
+    : InteractorWidget(gcontainer, "_Internal_QContainer", parent),
+      _layoutType(GContainer::LAYOUT_NONE), _halign(HALIGN_CENTER), _valign(VALIGN_MIDDLE),
+      _margin(GContainer::MARGIN_DEFAULT), _spacing(GContainer::SPACING_DEFAULT), _cols(0),
+      _currentIndex(-1), _overallLayout(nullptr), _northLayout(nullptr), _southLayout(nullptr),
+      _westLayout(nullptr), _eastLayout(nullptr), _centerLayout(nullptr), _middleLayout(nullptr) {
     setLayoutType(layoutType);
     if (layout()) {
         setSpacing(GContainer::SPACING_DEFAULT);
@@ -568,7 +565,7 @@ QLayout* _Internal_QContainer::layoutForRegion(GContainer::Region region) const 
 QBoxLayout* _Internal_QContainer::makeBox(bool horizontal, const char* name, int spacing) {
     QBoxLayout* box = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout)
                                  : static_cast<QBoxLayout*>(new QVBoxLayout);
-    box->setObjectName(QString::fromStdString(name + std::to_string(_gcontainer->getID())));
+    box->setObjectName(QString::fromStdString(name + std::to_string(owner()->getID())));
     box->setSpacing(spacing);
     box->setContentsMargins(0, 0, 0, 0);
     return box;
@@ -628,10 +625,6 @@ void _Internal_QContainer::setLayoutType(GContainer::Layout layoutType) {
     setLayout(box);
     setHorizontalAlignment(getHorizontalAlignment());
     setVerticalAlignment(getVerticalAlignment());
-}
-
-QSize _Internal_QContainer::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QWidget::sizeHint();
 }
 
 QSize _Internal_QContainer::getPreferredSize() const {
@@ -917,10 +910,6 @@ bool _Internal_QContainer::regionContains(QWidget* widget, GContainer::Region re
         return contains(widget);
     }
     return GLayout::contains(boxForRegion(region), widget);
-}
-
-void _Internal_QContainer::detach() {
-    _gcontainer = nullptr;
 }
 
 HorizontalAlignment _Internal_QContainer::getHorizontalAlignment() const {
