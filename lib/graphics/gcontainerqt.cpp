@@ -142,7 +142,9 @@ void _Internal_QContainer::setLayoutType(GContainer::Layout layoutType) {
 
 QSize _Internal_QContainer::getPreferredSize() const {
     if (!isBorder()) {
-        return layout() ? layout()->sizeHint() : QWidget::sizeHint();
+        // Qt's own hint: the size hint of this widget asks this function.
+        return layout() ? layout()->sizeHint()
+                        : QWidget::sizeHint(); // NOLINT(bugprone-parent-virtual-call)
     }
     QSize north = GLayout::getProperSize(_northLayout);
     QSize south = GLayout::getProperSize(_southLayout);

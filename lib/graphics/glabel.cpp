@@ -282,7 +282,8 @@ _Internal_QLabel::_Internal_QLabel(GLabel* label, QWidget* parent)
 
 void _Internal_QLabel::mousePressEvent(QMouseEvent* event) {
     require::nonNull(event, caller("mousePressEvent"), "event");
-    QWidget::mousePressEvent(event);
+    // QWidget's handler on purpose, not QLabel's.
+    QWidget::mousePressEvent(event); // NOLINT(bugprone-parent-virtual-call)
     if (!owner() || event->button() != Qt::LeftButton) {
         return;
     }
