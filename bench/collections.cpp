@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <queue>
 #include <set>
@@ -219,6 +220,52 @@ void dequePushPopStd(benchmark::State& state) {
     }
 }
 
+// A vector taken over from a function's result, as splitting a text into lines does.
+template <typename V>
+void vectorAssignResult(benchmark::State& state) {
+    V v;
+    for (auto _ : state) {
+        v = filled<V>();
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// Closures with a captured text, as the GUI-thread bridge queues them.
+template <typename Q>
+void queueClosures(benchmark::State& state, void (*push)(Q&, std::function<void()>&&),
+                   std::function<void()> (*pop)(Q&)) {
+    const std::string text(64, 'x');
+    for (auto _ : state) {
+        Q queue;
+        long sum = 0;
+        for (int i = 0; i < N; i++) {
+            push(queue, [text, &sum] { sum += static_cast<long>(text.size()); });
+        }
+        for (int i = 0; i < N; i++) {
+            pop(queue)();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void queueClosuresQueue(benchmark::State& state) {
+    using Q = Queue<std::function<void()>>;
+    queueClosures<Q>(
+        state, [](Q& queue, std::function<void()>&& f) { queue.enqueue(std::move(f)); },
+        [](Q& queue) { return queue.dequeue(); });
+}
+
+void queueClosuresStd(benchmark::State& state) {
+    using Q = std::queue<std::function<void()>>;
+    queueClosures<Q>(
+        state, [](Q& queue, std::function<void()>&& f) { queue.push(std::move(f)); },
+        [](Q& queue) {
+            std::function<void()> front = std::move(queue.front());
+            queue.pop();
+            return front;
+        });
+}
+
 } // namespace
 
 BENCHMARK(vectorIndexing<CheckedVector>)->Name("VectorIndexing/Vector");
@@ -227,6 +274,8 @@ BENCHMARK(vectorAdd<CheckedVector>)->Name("VectorAdd/Vector");
 BENCHMARK(vectorAdd<std::vector<int>>)->Name("VectorAdd/std");
 BENCHMARK(vectorForEach<CheckedVector>)->Name("VectorForEach/Vector");
 BENCHMARK(vectorForEach<std::vector<int>>)->Name("VectorForEach/std");
+BENCHMARK(vectorAssignResult<CheckedVector>)->Name("VectorAssignResult/Vector");
+BENCHMARK(vectorAssignResult<std::vector<int>>)->Name("VectorAssignResult/std");
 BENCHMARK(gridCells)->Name("GridCells/Grid");
 BENCHMARK(gridCellsStd)->Name("GridCells/std");
 BENCHMARK(mapInsertLookup)->Name("MapInsertLookup/Map");
@@ -235,6 +284,8 @@ BENCHMARK(setInsertLookup)->Name("SetInsertLookup/Set");
 BENCHMARK(setInsertLookupStd)->Name("SetInsertLookup/std");
 BENCHMARK(queuePushPop)->Name("QueuePushPop/Queue");
 BENCHMARK(queuePushPopStd)->Name("QueuePushPop/std");
+BENCHMARK(queueClosuresQueue)->Name("QueueClosures/Queue");
+BENCHMARK(queueClosuresStd)->Name("QueueClosures/std");
 BENCHMARK(dequePushPop)->Name("DequePushPop/Deque");
 BENCHMARK(dequePushPopStd)->Name("DequePushPop/std");
 

@@ -52,10 +52,23 @@ public:
 
     Grid(const Grid& other) = default;
 
+    // The source is left an empty grid of 0 by 0.
+    Grid(Grid&& other) noexcept
+        : _cells(std::move(other._cells)), _nRows(std::exchange(other._nRows, 0)),
+          _nCols(std::exchange(other._nCols, 0)) {}
+
     Grid& operator=(const Grid& other) {
         _cells = other._cells;
         _nRows = other._nRows;
         _nCols = other._nCols;
+        return *this;
+    }
+
+    // Counted as an assignment; a grid moved into itself stays as it is.
+    Grid& operator=(Grid&& other) noexcept {
+        _cells = std::move(other._cells);
+        _nRows = std::exchange(other._nRows, 0);
+        _nCols = std::exchange(other._nCols, 0);
         return *this;
     }
 
@@ -89,7 +102,7 @@ public:
                 }
             }
         }
-        _cells = cells;
+        _cells = std::move(cells);
         _nRows = nRows;
         _nCols = nCols;
     }

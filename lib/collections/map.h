@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace tolvanelib {
@@ -75,12 +76,28 @@ public:
 
     Map(const Map& other) = default;
 
+    // Takes the source's count as a copy does; the source is left empty, and its iterators stop.
+    Map(Map&& other) noexcept(std::is_nothrow_move_constructible<Entries>::value)
+        : _entries(std::move(other._entries)), _counter(other._counter) {
+        other.clear();
+    }
+
     Map(std::initializer_list<std::pair<const K, V>> entries)
         : _entries(entries, tolvanelib::collections::checkedLess<K>()) {}
 
     Map& operator=(const Map& other) {
         _entries = other._entries;
         _counter = other._counter;
+        return *this;
+    }
+
+    // Counted on both sides; a map moved into itself keeps its entries.
+    Map& operator=(Map&& other) noexcept(std::is_nothrow_move_assignable<Entries>::value) {
+        if (this != &other) {
+            _entries = std::move(other._entries);
+            other.clear();
+        }
+        _counter.update();
         return *this;
     }
 

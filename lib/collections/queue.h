@@ -2,16 +2,21 @@
 
 #include "collections/deque.h"
 
+#include <utility>
+
 // A first-in first-out queue kept in a Deque; it reports emptiness with its own messages.
 template <typename T>
 class Queue {
 public:
     Queue() = default;
     Queue(const Queue& other) = default;
+    Queue(Queue&& other) = default;
     Queue& operator=(const Queue& other) = default;
+    Queue& operator=(Queue&& other) = default;
     virtual ~Queue() = default;
 
     void enqueue(const T& value) { _deque.enqueueBack(value); }
+    void enqueue(T&& value) { _deque.enqueueBack(std::move(value)); }
 
     T dequeue() {
         if (_deque.isEmpty()) {

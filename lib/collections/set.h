@@ -26,7 +26,9 @@ public:
 
     GenericSet() : _map(Traits::construct()) {}
     GenericSet(const GenericSet& other) = default;
+    GenericSet(GenericSet&& other) = default;
     GenericSet& operator=(const GenericSet& other) = default;
+    GenericSet& operator=(GenericSet&& other) = default;
     virtual ~GenericSet() = default;
 
     void add(const value_type& member) { _map.put(member, true); }

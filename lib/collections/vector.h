@@ -3,6 +3,7 @@
 #include "collections/checkediterator.h"
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tolvanelib {
@@ -37,9 +38,26 @@ public:
 
     Vector(const Vector& other) = default;
 
+    // Takes the source's count as a copy does; the source is left empty, and as its elements
+    // went, its iterators stop.
+    Vector(Vector&& other) noexcept
+        : _elements(std::move(other._elements)), _counter(other._counter) {
+        other.clear();
+    }
+
     Vector& operator=(const Vector& other) {
         _elements = other._elements;
         _counter = other._counter;
+        return *this;
+    }
+
+    // Counted on both sides; a vector moved into itself keeps its elements.
+    Vector& operator=(Vector&& other) noexcept {
+        if (this != &other) {
+            _elements = std::move(other._elements);
+            other.clear();
+        }
+        _counter.update();
         return *this;
     }
 

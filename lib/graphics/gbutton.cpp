@@ -176,50 +176,30 @@ void GButton::setTextPosition(SwingConstants /*horizontal*/, SwingConstants /*ve
 }
 
 _Internal_QPushButton::_Internal_QPushButton(GButton* button, QWidget* parent)
-    : QToolButton(parent), _gbutton(button) {
-    require::nonNull(button, "_Internal_QPushButton::constructor");
-    setObjectName(toQString("_Internal_QPushButton_" + std::to_string(button->getID())));
+    : InteractorWidget(button, "_Internal_QPushButton", parent) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     connect(this, &QToolButton::clicked, this, &_Internal_QPushButton::handleClick);
 }
 
 // Qt may delete the widget with its window; the owner must not keep using it.
 _Internal_QPushButton::~_Internal_QPushButton() {
-    if (_gbutton) {
-        _gbutton->_iqpushbutton = nullptr;
+    if (GButton* button = owner()) {
+        button->_iqpushbutton = nullptr;
     }
-}
-
-QSize _Internal_QPushButton::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QToolButton::sizeHint();
-}
-
-void _Internal_QPushButton::detach() {
-    _gbutton = nullptr;
 }
 
 void _Internal_QPushButton::handleClick() {
-    GButton* owner = _gbutton;
-    if (!owner || !owner->isAcceptingEvent("click")) {
-        return;
+    if (accepts("click")) {
+        fireOwnerEvent(ACTION_EVENT, ACTION_PERFORMED, "click");
     }
-    GEvent click(ACTION_EVENT, ACTION_PERFORMED, "click", owner);
-    click.setActionCommand(owner->getActionCommand());
-    owner->fireEvent(click);
 }
 
 void _Internal_QPushButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    require::nonNull(event, "_Internal_QPushButton::mouseDoubleClickEvent", "event");
+    require::nonNull(event, caller("mouseDoubleClickEvent"), "event");
     QToolButton::mouseDoubleClickEvent(event);
-    GButton* owner = _gbutton;
-    if (!owner || !owner->isAcceptingEvent("doubleclick")) {
+    if (!accepts("doubleclick")) {
         return;
     }
     emit doubleClicked();
-    GEvent doubleClick(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", owner);
-    doubleClick.setActionCommand(owner->getActionCommand());
-    doubleClick.setButton(static_cast<int>(event->button()));
-    doubleClick.setX(event->x());
-    doubleClick.setY(event->y());
-    owner->fireEvent(doubleClick);
+    fireMouseEvent(event, MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick");
 }

@@ -53,15 +53,12 @@ private:
 };
 
 // The Qt side of GButton, a tool button so that text and icon can be arranged.
-class _Internal_QPushButton : public QToolButton, public _Internal_QWidget {
+class _Internal_QPushButton : public tolvanelib::InteractorWidget<QToolButton, GButton> {
     Q_OBJECT
 
 public:
     _Internal_QPushButton(GButton* button, QWidget* parent = nullptr);
     ~_Internal_QPushButton() override;
-
-    QSize sizeHint() const override;
-    void detach() override;
 
 signals:
     void doubleClicked();
@@ -71,7 +68,4 @@ public slots:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    GButton* _gbutton;
 };

@@ -164,14 +164,12 @@ private:
 
 // The Qt side of a canvas: paints its image and objects and turns mouse,
 // wheel and key input into the canvas's events.
-class _Internal_QCanvas : public QWidget, public _Internal_QWidget {
+class _Internal_QCanvas : public tolvanelib::InteractorWidget<QWidget, GCanvas> {
     Q_OBJECT
 
 public:
     _Internal_QCanvas(GCanvas* gcanvas, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override;
-    void detach() override;
     virtual void setCanvasSize(double width, double height);
 
 signals:
@@ -195,14 +193,10 @@ protected:
 private:
     friend class GCanvas;
 
-    bool accepts(const std::string& eventName) const;
-
     template <typename QtEvent>
     void fireIfAccepted(QtEvent* event, EventType eventType, const std::string& eventName) {
         if (accepts(eventName)) {
-            _gcanvas->fireGEvent(event, eventType, eventName);
+            owner()->fireGEvent(event, eventType, eventName);
         }
     }
-
-    GCanvas* _gcanvas;
 };

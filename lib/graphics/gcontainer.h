@@ -138,7 +138,7 @@ private:
 
 // The Qt side of a container: owns the Qt layouts and places the children's
 // widgets in them. Runs on the GUI thread.
-class _Internal_QContainer : public QWidget, public _Internal_QWidget {
+class _Internal_QContainer : public tolvanelib::InteractorWidget<QWidget, GContainer> {
     Q_OBJECT
 
 public:
@@ -146,15 +146,12 @@ public:
                          QWidget* parent = nullptr);
     _Internal_QContainer(GContainer* gcontainer, int rows, int cols, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override;
-
     virtual void add(QWidget* widget);
     virtual void addToGrid(QWidget* widget, int row, int col, int rowspan = 1, int colspan = 1);
     virtual void addToRegion(QWidget* widget, GContainer::Region region);
     virtual void clear();
     virtual void clearRegion(GContainer::Region region);
     virtual bool contains(QWidget* widget) const;
-    void detach() override;
     virtual void fixAlignment(QWidget* widget, GContainer::Region region);
     virtual void fixMargin(QLayout* layout, bool hasStretch = false);
     virtual HorizontalAlignment getHorizontalAlignment() const;
@@ -198,7 +195,6 @@ private:
     void replaceEndStretches(QBoxLayout* box, int leading, int trailing);
     void removeWidgetAt(QLayout* layout, int widgetIndex);
 
-    GContainer* _gcontainer;
     GContainer::Layout _layoutType;
     HorizontalAlignment _halign;
     VerticalAlignment _valign;

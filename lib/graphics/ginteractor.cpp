@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -538,3 +540,69 @@ void GInteractor::unlockConst() const {
     }
     _lock.unlock_shared();
 }
+
+namespace tolvanelib {
+
+void nameInteractorWidget(QWidget* widget, const GInteractor* owner, const char* className) {
+    require::nonNull(owner, std::string(className) + "::constructor");
+    widget->setObjectName(
+        QString::fromStdString(std::string(className) + "_" + std::to_string(owner->getID())));
+}
+
+bool ownerAccepts(const GInteractor* owner, const std::string& eventName) {
+    return owner && owner->isAcceptingEvent(eventName);
+}
+
+namespace {
+
+template <typename QtEvent>
+bool passEventToOwner(GInteractor* owner, QtEvent* event, EventType eventType,
+                      const std::string& eventName) {
+    if (!ownerAccepts(owner, eventName)) {
+        return true;
+    }
+    event->accept();
+    owner->fireGEvent(event, eventType, eventName);
+    return event->isAccepted();
+}
+
+} // namespace
+
+bool passToOwner(GInteractor* owner, QKeyEvent* event, EventType eventType,
+                 const std::string& eventName) {
+    return passEventToOwner(owner, event, eventType, eventName);
+}
+
+bool passToOwner(GInteractor* owner, QMouseEvent* event, EventType eventType,
+                 const std::string& eventName) {
+    return passEventToOwner(owner, event, eventType, eventName);
+}
+
+GEvent ownerEvent(GInteractor* owner, EventClass eventClass, EventType eventType,
+                  const std::string& eventName) {
+    GEvent event(eventClass, eventType, eventName, owner);
+    event.setActionCommand(owner->getActionCommand());
+    return event;
+}
+
+void fireOwnerEvent(GInteractor* owner, EventClass eventClass, EventType eventType,
+                    const std::string& eventName) {
+    if (owner) {
+        GEvent event = ownerEvent(owner, eventClass, eventType, eventName);
+        owner->fireEvent(event);
+    }
+}
+
+void fireMouseEvent(GInteractor* owner, QMouseEvent* event, EventClass eventClass,
+                    EventType eventType, const std::string& eventName) {
+    if (!owner) {
+        return;
+    }
+    GEvent mouseEvent = ownerEvent(owner, eventClass, eventType, eventName);
+    mouseEvent.setButton(static_cast<int>(event->button()));
+    mouseEvent.setX(event->x());
+    mouseEvent.setY(event->y());
+    owner->fireEvent(mouseEvent);
+}
+
+} // namespace tolvanelib

@@ -5,14 +5,18 @@
 #include <functional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 
 #include "graphics/gobservable.h"
 #include "graphics/gtypes.h"
+#include "util/require.h"
 
 class GContainer;
 class QColor;
 class QFont;
 class QIcon;
+class QKeyEvent;
+class QMouseEvent;
 class QPixmap;
 class QWidget;
 
@@ -172,3 +176,110 @@ private:
     void applyForeground(const QColor& color);
     void applyBackground(const QColor& color);
 };
+
+namespace tolvanelib {
+
+// The work of the Qt-side widgets that needs no template, out of line; InteractorWidget below
+// is the way to use it.
+void nameInteractorWidget(QWidget* widget, const GInteractor* owner, const char* className);
+bool ownerAccepts(const GInteractor* owner, const std::string& eventName);
+bool passToOwner(GInteractor* owner, QKeyEvent* event, EventType eventType,
+                 const std::string& eventName);
+bool passToOwner(GInteractor* owner, QMouseEvent* event, EventType eventType,
+                 const std::string& eventName);
+GEvent ownerEvent(GInteractor* owner, EventClass eventClass, EventType eventType,
+                  const std::string& eventName);
+void fireOwnerEvent(GInteractor* owner, EventClass eventClass, EventType eventType,
+                    const std::string& eventName);
+void fireMouseEvent(GInteractor* owner, QMouseEvent* event, EventClass eventClass,
+                    EventType eventType, const std::string& eventName);
+
+// The Qt side of an interactor: the Qt widget that it shows (first base), the sizes the
+// library keeps for it (second base) and the back pointer to its owner, which detach() cuts.
+// A Qt-side class derives from it, adds Q_OBJECT (which moc refuses in a template) with its
+// own signals and slots, and hands Qt's events to its owner through the helpers below:
+//
+//     class _Internal_QSlider : public tolvanelib::InteractorWidget<QSlider, GSlider> {
+//         Q_OBJECT
+//     public:
+//         _Internal_QSlider(GSlider* slider, Qt::Orientation orientation, QWidget* parent)
+//             : InteractorWidget(slider, "_Internal_QSlider", orientation, parent) {}
+//         void keyPressEvent(QKeyEvent* event) override { keyPressToOwner(event); }
+//     };
+template <typename QtWidget, typename Owner>
+class InteractorWidget : public QtWidget, public _Internal_QWidget {
+public:
+    // Builds the Qt widget from the arguments after the class name, checks the owner and names
+    // the widget after its class and its owner's id.
+    template <typename... QtArguments>
+    InteractorWidget(Owner* owner, const char* className, QtArguments&&... qtArguments)
+        : QtWidget(std::forward<QtArguments>(qtArguments)...), _owner(owner),
+          _className(className) {
+        nameInteractorWidget(this, owner, className);
+    }
+
+    // The preferred size the library keeps, once both its dimensions are set; else Qt's hint.
+    QSize sizeHint() const override {
+        return hasPreferredSize() ? getPreferredSize() : QtWidget::sizeHint();
+    }
+
+    void detach() override { _owner = nullptr; }
+
+protected:
+    // Null once the owner has gone.
+    Owner* owner() const { return _owner; }
+
+    // Whether there is an owner and it takes events of this name.
+    bool accepts(const std::string& eventName) const { return ownerAccepts(_owner, eventName); }
+
+    // The caller text of the class's checks, as "_Internal_QSlider::keyPressEvent".
+    std::string caller(const char* operation) const {
+        return std::string(_className) + "::" + operation;
+    }
+
+    // Fires a key or mouse event to an owner that takes it. False when a listener marked the
+    // event ignored, which keeps the Qt widget from handling it.
+    template <typename QtEvent>
+    bool passToOwner(QtEvent* event, EventType eventType, const std::string& eventName) {
+        return tolvanelib::passToOwner(_owner, event, eventType, eventName);
+    }
+
+    // The interactors' key rule: an owner that takes the key hears of it first, then the Qt
+    // widget handles it unless the owner's listener ignored it.
+    void keyPressToOwner(QKeyEvent* event) {
+        require::nonNull(event, caller("keyPressEvent"), "event");
+        if (passToOwner(event, KEY_PRESSED, "keypress")) {
+            QtWidget::keyPressEvent(event);
+        }
+    }
+
+    void keyReleaseToOwner(QKeyEvent* event) {
+        require::nonNull(event, caller("keyReleaseEvent"), "event");
+        if (passToOwner(event, KEY_RELEASED, "keyrelease")) {
+            QtWidget::keyReleaseEvent(event);
+        }
+    }
+
+    // An event of the owner's with its action command; only while there is an owner.
+    GEvent ownerEvent(EventClass eventClass, EventType eventType,
+                      const std::string& eventName) const {
+        return tolvanelib::ownerEvent(_owner, eventClass, eventType, eventName);
+    }
+
+    // These fire nothing without an owner; the owner's fireEvent drops what no one listens to.
+    void fireOwnerEvent(EventClass eventClass, EventType eventType, const std::string& eventName) {
+        tolvanelib::fireOwnerEvent(_owner, eventClass, eventType, eventName);
+    }
+
+    // An event of the owner's that carries Qt's mouse button and the position in the widget.
+    void fireMouseEvent(QMouseEvent* event, EventClass eventClass, EventType eventType,
+                        const std::string& eventName) {
+        tolvanelib::fireMouseEvent(_owner, event, eventClass, eventType, eventName);
+    }
+
+private:
+    Owner* _owner;
+    const char* _className;
+};
+
+} // namespace tolvanelib

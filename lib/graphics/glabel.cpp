@@ -278,51 +278,29 @@ void GLabel::setY(double y) {
 }
 
 _Internal_QLabel::_Internal_QLabel(GLabel* label, QWidget* parent)
-    : QLabel(parent), _glabel(label) {
-    require::nonNull(label, "_Internal_QLabel::constructor");
-    setObjectName(QString::fromStdString("_Internal_QLabel_" + std::to_string(label->getID())));
-}
-
-void _Internal_QLabel::detach() {
-    _glabel = nullptr;
-}
+    : InteractorWidget(label, "_Internal_QLabel", parent) {}
 
 void _Internal_QLabel::mousePressEvent(QMouseEvent* event) {
-    require::nonNull(event, "_Internal_QLabel::mousePressEvent", "event");
-    QWidget::mousePressEvent(event);
-    if (!_glabel || event->button() != Qt::LeftButton) {
+    require::nonNull(event, caller("mousePressEvent"), "event");
+    // QWidget's handler on purpose, not QLabel's.
+    QWidget::mousePressEvent(event); // NOLINT(bugprone-parent-virtual-call)
+    if (!owner() || event->button() != Qt::LeftButton) {
         return;
     }
     emit clicked();
-    if (!_glabel || !_glabel->isAcceptingEvent("click")) {
-        return;
+    if (accepts("click")) {
+        fireMouseEvent(event, ACTION_EVENT, ACTION_PERFORMED, "click");
     }
-    GEvent clickEvent(ACTION_EVENT, ACTION_PERFORMED, "click", _glabel);
-    clickEvent.setActionCommand(_glabel->getActionCommand());
-    clickEvent.setButton(static_cast<int>(event->button()));
-    clickEvent.setX(event->x());
-    clickEvent.setY(event->y());
-    _glabel->fireEvent(clickEvent);
 }
 
 void _Internal_QLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    require::nonNull(event, "_Internal_QLabel::mouseDoubleClickEvent", "event");
+    require::nonNull(event, caller("mouseDoubleClickEvent"), "event");
     QWidget::mouseDoubleClickEvent(event);
-    if (!_glabel) {
+    if (!owner()) {
         return;
     }
     emit doubleClicked();
-    if (!_glabel || !_glabel->isAcceptingEvent("doubleclick")) {
-        return;
+    if (accepts("doubleclick")) {
+        fireMouseEvent(event, MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick");
     }
-    GEvent doubleClickEvent(MOUSE_EVENT, MOUSE_DOUBLE_CLICKED, "doubleclick", _glabel);
-    doubleClickEvent.setActionCommand(_glabel->getActionCommand());
-    doubleClickEvent.setButton(static_cast<int>(event->button()));
-    doubleClickEvent.setX(event->x());
-    doubleClickEvent.setY(event->y());
-    _glabel->fireEvent(doubleClickEvent);
-}
-
-QSize _Internal_QLabel::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QLabel::sizeHint();
 }

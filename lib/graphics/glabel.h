@@ -65,21 +65,16 @@ private:
     GText* _gtext;
 };
 
-class _Internal_QLabel : public QLabel, public _Internal_QWidget {
+class _Internal_QLabel : public tolvanelib::InteractorWidget<QLabel, GLabel> {
     Q_OBJECT
 
 public:
     _Internal_QLabel(GLabel* label, QWidget* parent = nullptr);
 
-    void detach() override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    QSize sizeHint() const override;
 
 signals:
     void clicked();
     void doubleClicked();
-
-private:
-    GLabel* _glabel;
 };

@@ -42,6 +42,11 @@ std::shared_mutex& tolvanelib::canvasLock() {
     return *lock;
 }
 
+void tolvanelib::setPaintHints(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing, GObject::isAntiAliasing());
+    painter->setRenderHint(QPainter::TextAntialiasing, GObject::isAntiAliasing());
+}
+
 QRect tolvanelib::toPaintRect(double x, double y, double width, double height) {
     const auto ordinary = [](double value) { return std::fabs(value) <= PAINT_COORDINATE_LIMIT; };
     if (ordinary(x) && ordinary(y) && ordinary(width) && ordinary(height)) {
@@ -492,8 +497,7 @@ void GObject::initializeBrushAndPen(QPainter* painter) {
     } else {
         painter->setBrush(Qt::NoBrush);
     }
-    painter->setRenderHint(QPainter::Antialiasing, isAntiAliasing());
-    painter->setRenderHint(QPainter::TextAntialiasing, isAntiAliasing());
+    tolvanelib::setPaintHints(painter);
     painter->setOpacity(_opacity);
     painter->setTransform(_transform, /* combine */ false);
 }

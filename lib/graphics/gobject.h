@@ -203,4 +203,7 @@ int toPaintCoordinate(double value);
 // corners are clamped, so the visible part of a huge box stays covered.
 QRect toPaintRect(double x, double y, double width, double height);
 
+// Antialiasing of shapes and text as GObject::isAntiAliasing says, for every painting of objects.
+void setPaintHints(QPainter* painter);
+
 } // namespace tolvanelib

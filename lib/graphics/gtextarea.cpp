@@ -21,18 +21,6 @@ QString toQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Fires a Qt event to an owner that wants it. False when a listener marked it
-// ignored, which keeps the text edit from handling it.
-template <typename QtEvent>
-bool passToOwner(GTextArea* owner, QtEvent* event, EventType type, const std::string& name) {
-    if (!owner || !owner->isAcceptingEvent(name)) {
-        return true;
-    }
-    event->accept();
-    owner->fireGEvent(event, type, name);
-    return event->isAccepted();
-}
-
 } // namespace
 
 GTextArea::GTextArea(int rows, int columns, QWidget* parent)
@@ -341,9 +329,7 @@ void GTextArea::setTextChangeListener(std::function<void()> func) {
 }
 
 _Internal_QTextEdit::_Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent)
-    : QTextEdit(parent), _gtextarea(gtextArea) {
-    require::nonNull(gtextArea, "_Internal_QTextEdit::constructor");
-    setObjectName(toQString("_Internal_QTextEdit_" + std::to_string(gtextArea->getID())));
+    : InteractorWidget(gtextArea, "_Internal_QTextEdit", parent) {
     ensureCursorVisible();
     setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(false);
@@ -355,79 +341,59 @@ _Internal_QTextEdit::_Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent)
 
 // Qt may delete the widget with its window; the owner must not keep using it.
 _Internal_QTextEdit::~_Internal_QTextEdit() {
-    if (_gtextarea) {
-        _gtextarea->_iqtextedit = nullptr;
+    if (GTextArea* area = owner()) {
+        area->_iqtextedit = nullptr;
     }
-}
-
-QSize _Internal_QTextEdit::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QTextEdit::sizeHint();
-}
-
-void _Internal_QTextEdit::detach() {
-    _gtextarea = nullptr;
 }
 
 void _Internal_QTextEdit::handleTextChange() {
-    GTextArea* owner = _gtextarea;
-    if (!owner || !owner->isAcceptingEvent("textchange")) {
+    if (!accepts("textchange")) {
         return;
     }
-    GEvent textChange(KEY_EVENT, KEY_TYPED, "textchange", owner);
-    textChange.setActionCommand(owner->getActionCommand());
-    owner->fireEvent(textChange);
-    GEvent stateChange(CHANGE_EVENT, STATE_CHANGED, "statechange", owner);
-    stateChange.setActionCommand(owner->getActionCommand());
-    owner->fireEvent(stateChange);
+    // The "textchange" listener may let the area go.
+    fireOwnerEvent(KEY_EVENT, KEY_TYPED, "textchange");
+    fireOwnerEvent(CHANGE_EVENT, STATE_CHANGED, "statechange");
 }
 
 void _Internal_QTextEdit::handleScroll(int value) {
-    GTextArea* owner = _gtextarea;
-    if (!owner || !owner->isAcceptingEvent("scroll")) {
+    if (!accepts("scroll")) {
         return;
     }
-    GEvent scroll(SCROLL_EVENT, SCROLL_SCROLLED, "scroll", owner);
-    scroll.setActionCommand(owner->getActionCommand());
+    GEvent scroll = ownerEvent(SCROLL_EVENT, SCROLL_SCROLLED, "scroll");
     scroll.setY(value);
-    owner->fireEvent(scroll);
+    owner()->fireEvent(scroll);
 }
 
 void _Internal_QTextEdit::mousePressEvent(QMouseEvent* event) {
-    require::nonNull(event, "_Internal_QTextEdit::mousePressEvent", "event");
-    if (passToOwner(_gtextarea, event, MOUSE_PRESSED, "mousepress")) {
+    require::nonNull(event, caller("mousePressEvent"), "event");
+    if (passToOwner(event, MOUSE_PRESSED, "mousepress")) {
         QTextEdit::mousePressEvent(event);
     }
 }
 
 void _Internal_QTextEdit::mouseReleaseEvent(QMouseEvent* event) {
-    require::nonNull(event, "_Internal_QTextEdit::mouseReleaseEvent", "event");
-    if (passToOwner(_gtextarea, event, MOUSE_RELEASED, "mouserelease")) {
+    require::nonNull(event, caller("mouseReleaseEvent"), "event");
+    if (passToOwner(event, MOUSE_RELEASED, "mouserelease")) {
         QTextEdit::mouseReleaseEvent(event);
     }
 }
 
 void _Internal_QTextEdit::keyPressEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QTextEdit::keyPressEvent", "event");
-    if (passToOwner(_gtextarea, event, KEY_PRESSED, "keypress")) {
-        QTextEdit::keyPressEvent(event);
-    }
+    keyPressToOwner(event);
 }
 
 void _Internal_QTextEdit::keyReleaseEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QTextEdit::keyReleaseEvent", "event");
-    if (passToOwner(_gtextarea, event, KEY_RELEASED, "keyrelease")) {
-        QTextEdit::keyReleaseEvent(event);
-    }
+    keyReleaseToOwner(event);
 }
 
 // Enabled, the owner takes the request and shows nothing; disabled, the
 // request passes on to the parent widget (the console shows its own menu).
 void _Internal_QTextEdit::contextMenuEvent(QContextMenuEvent* event) {
-    if (!_gtextarea) {
+    if (!owner()) {
         QTextEdit::contextMenuEvent(event);
         return;
     }
-    if (_gtextarea->isContextMenuEnabled()) {
+    if (owner()->isContextMenuEnabled()) {
         event->accept();
     } else {
         event->ignore();

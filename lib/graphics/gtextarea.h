@@ -80,15 +80,12 @@ private:
 
 // The Qt side of GTextArea: turns text changes, scrolling, mouse and key input
 // into events for its owner.
-class _Internal_QTextEdit : public QTextEdit, public _Internal_QWidget {
+class _Internal_QTextEdit : public tolvanelib::InteractorWidget<QTextEdit, GTextArea> {
     Q_OBJECT
 
 public:
     _Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent = nullptr);
     ~_Internal_QTextEdit() override;
-
-    QSize sizeHint() const override;
-    void detach() override;
 
 public slots:
     void handleTextChange();
@@ -100,7 +97,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    GTextArea* _gtextarea;
 };

@@ -2,7 +2,6 @@
 
 #include <QCompleter>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QStringListModel>
 #include <algorithm>
 
@@ -16,55 +15,6 @@ namespace {
 
 // A QLineEdit's default maximum length, meaning no limit.
 const int NO_MAX_LENGTH = 32767;
-
-std::string objectNameFor(const std::string& prefix, const GInteractor* owner) {
-    return prefix + std::to_string(owner->getID());
-}
-
-// Return or Enter fires "action" while the field accepts it; otherwise keys
-// follow the widgets' rule: "keypress" first, then the widget's own handler
-// unless a listener ignored the key. The owner may go while a handler runs.
-void keyPress(GTextField* const& owner, QKeyEvent* event, const std::function<void()>& base) {
-    if (owner && owner->isAcceptingEvent("action")) {
-        base();
-        if (owner && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-            GEvent actionEvent(ACTION_EVENT, ACTION_PERFORMED, "action", owner);
-            actionEvent.setActionCommand(owner->getActionCommand());
-            owner->fireEvent(actionEvent);
-        }
-        return;
-    }
-    if (owner && owner->isAcceptingEvent("keypress")) {
-        event->accept();
-        owner->fireGEvent(event, KEY_PRESSED, "keypress");
-        if (event->isAccepted()) {
-            base();
-        }
-        return;
-    }
-    base();
-}
-
-void keyRelease(GTextField* const& owner, QKeyEvent* event, const std::function<void()>& base) {
-    if (owner && owner->isAcceptingEvent("keyrelease")) {
-        event->accept();
-        owner->fireGEvent(event, KEY_RELEASED, "keyrelease");
-        if (event->isAccepted()) {
-            base();
-        }
-        return;
-    }
-    base();
-}
-
-void fireTextChange(GTextField* const& owner) {
-    if (!owner) {
-        return;
-    }
-    GEvent textEvent(KEY_EVENT, KEY_TYPED, "textchange", owner);
-    textEvent.setActionCommand(owner->getActionCommand());
-    owner->fireEvent(textEvent);
-}
 
 } // namespace
 
@@ -369,108 +319,19 @@ bool GTextField::valueIsReal() const {
 }
 
 _Internal_QLineEdit::_Internal_QLineEdit(GTextField* textField, QWidget* parent)
-    : QLineEdit(parent), _gtextfield(textField) {
-    require::nonNull(textField, "_Internal_QLineEdit::constructor", "", "");
-    setObjectName(QString::fromStdString(objectNameFor("_Internal_QLineEdit_", textField)));
+    : TextFieldWidget(textField, "_Internal_QLineEdit", parent) {
     connect(this, &QLineEdit::textChanged, this, &_Internal_QLineEdit::handleTextChange);
 }
 
-void _Internal_QLineEdit::detach() {
-    _gtextfield = nullptr;
-}
-
-void _Internal_QLineEdit::handleTextChange(const QString&) {
-    fireTextChange(_gtextfield);
-    if (!_gtextfield) {
-        return;
-    }
-    GEvent stateEvent(CHANGE_EVENT, STATE_CHANGED, "statechange", _gtextfield);
-    stateEvent.setActionCommand(_gtextfield->getActionCommand());
-    _gtextfield->fireEvent(stateEvent);
-}
-
-void _Internal_QLineEdit::keyPressEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QLineEdit::keyPressEvent", "event", "");
-    keyPress(_gtextfield, event, [this, event] { QLineEdit::keyPressEvent(event); });
-}
-
-void _Internal_QLineEdit::keyReleaseEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QLineEdit::keyReleaseEvent", "event", "");
-    keyRelease(_gtextfield, event, [this, event] { QLineEdit::keyReleaseEvent(event); });
-}
-
-QSize _Internal_QLineEdit::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QLineEdit::sizeHint();
+void _Internal_QLineEdit::handleTextChange(const QString& text) {
+    TextFieldWidget::handleTextChange(text);
+    fireOwnerEvent(CHANGE_EVENT, STATE_CHANGED, "statechange");
 }
 
 _Internal_QSpinBox::_Internal_QSpinBox(GTextField* textField, int min, int max, int step,
                                        QWidget* parent)
-    : QSpinBox(parent), _gtextfield(textField) {
-    require::nonNull(textField, "_Internal_QSpinBox::constructor", "", "");
-    setObjectName(QString::fromStdString(objectNameFor("_Internal_QSpinBox_", textField)));
-    setRange(min, max);
-    setSingleStep(step);
-    connect(this, &QSpinBox::textChanged, this, &_Internal_QSpinBox::handleTextChange);
-}
-
-void _Internal_QSpinBox::detach() {
-    _gtextfield = nullptr;
-}
-
-QLineEdit* _Internal_QSpinBox::lineEdit() const {
-    return QSpinBox::lineEdit();
-}
-
-void _Internal_QSpinBox::handleTextChange(const QString&) {
-    fireTextChange(_gtextfield);
-}
-
-void _Internal_QSpinBox::keyPressEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QSpinBox::keyPressEvent", "event", "");
-    keyPress(_gtextfield, event, [this, event] { QAbstractSpinBox::keyPressEvent(event); });
-}
-
-void _Internal_QSpinBox::keyReleaseEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QSpinBox::keyReleaseEvent", "event", "");
-    keyRelease(_gtextfield, event, [this, event] { QAbstractSpinBox::keyReleaseEvent(event); });
-}
-
-QSize _Internal_QSpinBox::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QSpinBox::sizeHint();
-}
+    : SpinBoxAdaptor(textField, "_Internal_QSpinBox", min, max, step, parent) {}
 
 _Internal_QDoubleSpinBox::_Internal_QDoubleSpinBox(GTextField* textField, double min, double max,
                                                    double step, QWidget* parent)
-    : QDoubleSpinBox(parent), _gtextfield(textField) {
-    require::nonNull(textField, "_Internal_QDoubleSpinBox::constructor", "", "");
-    setObjectName(QString::fromStdString(objectNameFor("_Internal_QDoubleSpinBox_", textField)));
-    setRange(min, max);
-    setSingleStep(step);
-    connect(this, &QDoubleSpinBox::textChanged, this, &_Internal_QDoubleSpinBox::handleTextChange);
-}
-
-void _Internal_QDoubleSpinBox::detach() {
-    _gtextfield = nullptr;
-}
-
-QLineEdit* _Internal_QDoubleSpinBox::lineEdit() const {
-    return QDoubleSpinBox::lineEdit();
-}
-
-void _Internal_QDoubleSpinBox::handleTextChange(const QString&) {
-    fireTextChange(_gtextfield);
-}
-
-void _Internal_QDoubleSpinBox::keyPressEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QDoubleSpinBox::keyPressEvent", "event", "");
-    keyPress(_gtextfield, event, [this, event] { QAbstractSpinBox::keyPressEvent(event); });
-}
-
-void _Internal_QDoubleSpinBox::keyReleaseEvent(QKeyEvent* event) {
-    require::nonNull(event, "_Internal_QDoubleSpinBox::keyReleaseEvent", "event", "");
-    keyRelease(_gtextfield, event, [this, event] { QAbstractSpinBox::keyReleaseEvent(event); });
-}
-
-QSize _Internal_QDoubleSpinBox::sizeHint() const {
-    return hasPreferredSize() ? getPreferredSize() : QDoubleSpinBox::sizeHint();
-}
+    : SpinBoxAdaptor(textField, "_Internal_QDoubleSpinBox", min, max, step, parent) {}

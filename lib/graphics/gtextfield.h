@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <cstdint>
@@ -82,60 +83,76 @@ private:
     InputType _inputType;
 };
 
-class _Internal_QLineEdit : public QLineEdit, public _Internal_QWidget {
+namespace tolvanelib {
+
+// What the text field's Qt-side widgets share: Return or Enter fires "action" while the field
+// takes it, other keys follow the interactors' rule, and every change of the text fires
+// "textchange".
+template <typename QtField>
+class TextFieldWidget : public InteractorWidget<QtField, GTextField> {
+public:
+    using InteractorWidget<QtField, GTextField>::InteractorWidget;
+
+    void keyPressEvent(QKeyEvent* event) override {
+        require::nonNull(event, this->caller("keyPressEvent"), "event");
+        if (!this->accepts("action")) {
+            this->keyPressToOwner(event);
+            return;
+        }
+        QtField::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            this->fireOwnerEvent(ACTION_EVENT, ACTION_PERFORMED, "action");
+        }
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override { this->keyReleaseToOwner(event); }
+
+    void handleTextChange(const QString&) {
+        this->fireOwnerEvent(KEY_EVENT, KEY_TYPED, "textchange");
+    }
+};
+
+// The Qt side of a number field, whole (QSpinBox) or real (QDoubleSpinBox): a spin box with
+// its range and step, whose own line edit holds the text.
+template <typename SpinBox, typename Number>
+class SpinBoxAdaptor : public TextFieldWidget<SpinBox> {
+public:
+    SpinBoxAdaptor(GTextField* textField, const char* className, Number min, Number max,
+                   Number step, QWidget* parent)
+        : TextFieldWidget<SpinBox>(textField, className, parent) {
+        this->setRange(min, max);
+        this->setSingleStep(step);
+        QObject::connect(this, &SpinBox::textChanged, this, &SpinBoxAdaptor::handleTextChange);
+    }
+
+    virtual QLineEdit* lineEdit() const { return SpinBox::lineEdit(); }
+};
+
+} // namespace tolvanelib
+
+class _Internal_QLineEdit : public tolvanelib::TextFieldWidget<QLineEdit> {
     Q_OBJECT
 
 public:
     _Internal_QLineEdit(GTextField* textField, QWidget* parent = nullptr);
 
-    void detach() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    QSize sizeHint() const override;
-
 public slots:
-    void handleTextChange(const QString&);
-
-private:
-    GTextField* _gtextfield;
+    // "statechange" follows every "textchange".
+    void handleTextChange(const QString& text);
 };
 
-class _Internal_QSpinBox : public QSpinBox, public _Internal_QWidget {
+class _Internal_QSpinBox : public tolvanelib::SpinBoxAdaptor<QSpinBox, int> {
     Q_OBJECT
 
 public:
     _Internal_QSpinBox(GTextField* textField, int min, int max, int step = 1,
                        QWidget* parent = nullptr);
-
-    void detach() override;
-    virtual QLineEdit* lineEdit() const;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    QSize sizeHint() const override;
-
-public slots:
-    void handleTextChange(const QString&);
-
-private:
-    GTextField* _gtextfield;
 };
 
-class _Internal_QDoubleSpinBox : public QDoubleSpinBox, public _Internal_QWidget {
+class _Internal_QDoubleSpinBox : public tolvanelib::SpinBoxAdaptor<QDoubleSpinBox, double> {
     Q_OBJECT
 
 public:
     _Internal_QDoubleSpinBox(GTextField* textField, double min, double max, double step = 0.1,
                              QWidget* parent = nullptr);
-
-    void detach() override;
-    virtual QLineEdit* lineEdit() const;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    QSize sizeHint() const override;
-
-public slots:
-    void handleTextChange(const QString&);
-
-private:
-    GTextField* _gtextfield;
 };

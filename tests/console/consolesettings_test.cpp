@@ -21,13 +21,8 @@ using namespace consoletesting;
 // The whole suite reads and writes its settings file in a folder of its own,
 // set before start-up makes the console.
 struct SuiteTempFolder {
-    SuiteTempFolder() {
-        char pattern[] = "/tmp/tolvane-console-suite-XXXXXX";
-        path = mkdtemp(pattern);
-        setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~SuiteTempFolder() { std::filesystem::remove_all(path); }
-    std::string path;
+    SuiteTempFolder() { setenv("TMPDIR", folder.path.c_str(), 1); }
+    TempFolder folder;
 } suiteTempFolder;
 
 std::string settingsText() {

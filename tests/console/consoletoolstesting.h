@@ -7,14 +7,12 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "consoletesting.h"
+#include "support/tempfolder.h"
 
 namespace consoletesting {
 
@@ -113,28 +111,5 @@ inline void trigger(QAction* action) {
 inline void triggerMenuItem(const std::string& menu, const std::string& item) {
     trigger(menuItem(menu, item));
 }
-
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvane-consoletools-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-
-    ~TempFolder() { std::filesystem::remove_all(path); }
-
-    std::string write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path file = std::filesystem::path(path) / relative;
-        std::filesystem::create_directories(file.parent_path());
-        FILE* out = std::fopen(file.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-        return file.string();
-    }
-
-    std::string path;
-};
 
 } // namespace consoletesting

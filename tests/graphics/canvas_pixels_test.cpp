@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QImage>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "graphics/gimage.h"
 #include "graphics/gshapes.h"
 #include "graphics/guitesting.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -23,17 +22,9 @@ int argb(unsigned value) {
     return static_cast<int>(value);
 }
 
-// A fresh folder for image files, removed afterwards.
-class CanvasFileTest : public ::testing::Test {
+// A fresh folder for image files.
+class CanvasFileTest : public TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tolvane-canvas-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string writeImage(const std::string& name, int width, int height, unsigned fill) {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(fill);
@@ -41,8 +32,6 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(path)));
         return path;
     }
-
-    std::string folder;
 };
 
 // Whether a widget with this object name still exists, asked on the GUI thread.

@@ -429,6 +429,22 @@ TEST(GTextAreaTest, DestroyedOwnerLeavesAWidgetThatFiresNothing) {
     onGui([edit] { delete edit; });
 }
 
+TEST(GTextAreaTest, AreaDeletedByItsTextChangeListenerFiresNoStateChange) {
+    auto* area = new GTextArea("");
+    QTextEdit* edit = editOf(*area);
+    showTopLevel(edit);
+    int stateChanges = 0;
+    area->setEventListener("statechange", [&stateChanges] { stateChanges++; });
+    area->setTextChangeListener([&area] {
+        delete area;
+        area = nullptr;
+    });
+    onGui([edit] { edit->setPlainText("gone"); });
+    EXPECT_EQ(area, nullptr);
+    EXPECT_EQ(stateChanges, 0);
+    onGui([edit] { delete edit; });
+}
+
 TEST(GTextAreaTest, WidgetDeletedByQtIsForgotten) {
     GTextArea area("");
     QWidget* widget = area.getWidget();

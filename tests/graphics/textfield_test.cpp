@@ -196,6 +196,29 @@ TEST(GTextFieldTest, SpinBoxesFireTextchange) {
     EXPECT_EQ(shown.field->getText(), "3");
 }
 
+TEST(GTextFieldTest, SpinBoxesFollowTheFieldsKeyRules) {
+    for (GTextField* made : {new GTextField(1, 0, 99, 1), new GTextField(1.0, 0.0, 99.0, 0.5)}) {
+        ShownField shown(made);
+        GTextField& field = *shown.field;
+        const std::string kind = field.getWidget()->metaObject()->className();
+        EventLog log;
+        field.setKeyListener([&log](GEvent event) {
+            log.listener()(event);
+            event.ignore();
+        });
+        sendKey(field.getWidget(), QEvent::KeyPress, Qt::Key_Return, "\r");
+        sendKey(field.getWidget(), QEvent::KeyRelease, Qt::Key_Return, "\r");
+        EXPECT_EQ(log.names, (std::vector<std::string>{"keypress", "keyrelease"})) << kind;
+
+        log.names.clear();
+        field.setActionCommand("go");
+        field.setActionListener(log.listener());
+        sendKey(field.getWidget(), QEvent::KeyPress, Qt::Key_Return, "\r");
+        EXPECT_EQ(log.names, (std::vector<std::string>{"action"})) << kind;
+        EXPECT_EQ(log.events.back().getActionCommand(), "go") << kind;
+    }
+}
+
 TEST(GTextFieldTest, CompletionSkipsEmptyWordsAndSortsIgnoringCase) {
     GTextField field;
     field.setAutocompleteList({"pear", "", "Apple", "banana", "apricot"});

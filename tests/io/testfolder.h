@@ -1,24 +1,21 @@
 #pragma once
 
+#include "support/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A fresh real folder per test, with HOME pointing into it and the
-// temporary-folder variables cleared; everything is restored afterwards.
-class TestFolder : public ::testing::Test {
+// A fresh folder per test as the root of the file tests, with HOME pointing into it and the
+// temporary-folder variables cleared; the environment and the working folder are restored
+// afterwards.
+class TestFolder : public TempFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tolvane-io-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        home = root + "/home";
         ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
         for (const char* name : {"HOME", "TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
             const char* value = std::getenv(name);
@@ -41,18 +38,10 @@ protected:
         for (const auto& [name, value] : _saved) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        std::filesystem::remove_all(root);
     }
 
-    // Writes a file below the folder and returns its full path.
-    std::string write(const std::string& relative, const std::string& text) {
-        std::string path = root + "/" + relative;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    std::string root;
-    std::string home;
+    const std::string root = folder;
+    const std::string home = root + "/home";
 
 private:
     std::map<std::string, std::string> _saved;
