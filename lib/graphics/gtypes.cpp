@@ -41,6 +41,16 @@ std::string GPoint::toString() const {
     return toStringVia(*this);
 }
 
+// Declared with the other vector functions in util/gmath.h; defined here, beside the point, so
+// that the core library needs no geometry.
+double vectorAngle(const GPoint& pt) {
+    return vectorAngle(pt.x, pt.y);
+}
+
+double vectorDistance(const GPoint& pt) {
+    return vectorDistance(pt.x, pt.y);
+}
+
 GDimension::GDimension() : width(0), height(0) {}
 
 GDimension::GDimension(double widthValue, double heightValue)
