@@ -156,8 +156,8 @@ struct RegexMatcher::Engine {
     }
 };
 
-RegexMatcher::RegexMatcher(const std::string& regexp, std::string function)
-    : engine(new Engine), function(std::move(function)) {
+RegexMatcher::RegexMatcher(const std::string& regexp, std::string caller)
+    : engine(new Engine), function(std::move(caller)) {
     engine->compileContext = pcre2_compile_context_create(nullptr);
     if (engine->compileContext == nullptr) {
         throw std::bad_alloc();
