@@ -113,7 +113,7 @@ void initializeQtGraphicalConsole() {
     }
     _initialized = true;
     // Makes sure the standard stream objects exist before the console takes them over.
-    static std::ios_base::Init ios_base_init;
+    static std::ios_base::Init iosBaseInit;
     if (GConsoleWindow::consoleEnabled()) {
         GConsoleWindow::instance();
         setConsolePropertiesQt();
