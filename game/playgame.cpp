@@ -46,8 +46,8 @@ void waitForEndOfPlay(const std::atomic<bool>& done) {
     }
 }
 
-PlayGame::PlayGame(Puzzle& puzzle, bool (*solvedCheck)(Grid<Tile>&), std::atomic<bool>& done)
-    : solvedCheck(solvedCheck) {
+PlayGame::PlayGame(Puzzle& puzzle, bool (*isSolved)(Grid<Tile>&), std::atomic<bool>& done)
+    : solvedCheck(isSolved) {
     playGameManually(puzzle, done);
     waitForEndOfPlay(done);
 }

@@ -180,12 +180,12 @@ void Puzzle::updateTile(ImageAndTile record) {
     }
 }
 
-void Puzzle::replaceGrid(Grid<Tile> grid) {
-    this->grid.clear();
-    this->grid.resize(grid.numRows(), grid.numCols());
-    for (int row = 0; row < grid.numRows(); row++) {
-        for (int col = 0; col < grid.numCols(); col++) {
-            this->grid[row][col] = grid[row][col];
+void Puzzle::replaceGrid(Grid<Tile> newGrid) {
+    grid.clear();
+    grid.resize(newGrid.numRows(), newGrid.numCols());
+    for (int row = 0; row < newGrid.numRows(); row++) {
+        for (int col = 0; col < newGrid.numCols(); col++) {
+            grid[row][col] = newGrid[row][col];
         }
     }
     drawTiles();

@@ -15,7 +15,7 @@ namespace {
 const int BOARD_TILES = 9;
 const int LABELS = 4;
 // A tile image is drawn 200 pixels square: a photo fits, a decompression bomb does not.
-const size_t TILE_IMAGE_SIZE_LIMIT = 8 * 1024 * 1024;
+const size_t TILE_IMAGE_SIZE_LIMIT = size_t{8} * 1024 * 1024;
 const int TILE_IMAGE_SIDE_LIMIT = 2048;
 
 bool isLabel(const std::string& piece) {

@@ -14,9 +14,9 @@ const int ORIENTATIONS = 4;
 // without copying tiles around.
 class SolutionSearch {
 public:
-    SolutionSearch(Vector<Tile>& tiles, Grid<Tile>& grid, Vector<Grid<Tile>>& solutions)
-        : tiles(tiles), grid(grid), solutions(solutions), placed(tiles.size(), false),
-          remaining(tiles.size()) {}
+    SolutionSearch(Vector<Tile>& allTiles, Grid<Tile>& board, Vector<Grid<Tile>>& found)
+        : tiles(allTiles), grid(board), solutions(found), placed(allTiles.size(), false),
+          remaining(allTiles.size()) {}
 
     void fillFrom(int row, int col) {
         if (remaining == 0) {

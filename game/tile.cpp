@@ -42,8 +42,8 @@ int Tile::getOrientation() const {
     return orientation;
 }
 
-void Tile::setOrientation(int orientation) {
-    this->orientation = orientation;
+void Tile::setOrientation(int newOrientation) {
+    orientation = newOrientation;
 }
 
 std::string Tile::sidesStr() const {

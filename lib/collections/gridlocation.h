@@ -7,7 +7,7 @@
 // A (row, column) cell address of a Grid.
 struct GridLocation {
     GridLocation() = default;
-    GridLocation(int row, int col) : row(row), col(col) {}
+    GridLocation(int rowIndex, int colIndex) : row(rowIndex), col(colIndex) {}
 
     // "r<row>c<col>", as in r2c3.
     std::string toString() const;

@@ -83,6 +83,7 @@ int hashCode(const void* bytes, std::size_t length) {
     const auto* data = static_cast<const unsigned char*>(bytes);
     std::uint32_t hash = static_cast<std::uint32_t>(hashSeed());
     for (std::size_t i = 0; i < length; i++) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): bytes count as signed in the hash values
         const int signedByte = static_cast<signed char>(data[i]);
         hash = hash * static_cast<std::uint32_t>(hashMultiplier()) +
                static_cast<std::uint32_t>(signedByte);

@@ -3,6 +3,7 @@
 #include <ios>
 
 #include "console/consolewindow.h"
+#include "private/hooks.h"
 #include "system/exceptions.h"
 #include "util/gmath.h"
 
@@ -11,6 +12,29 @@ namespace {
 GConsoleWindow* console() {
     return GConsoleWindow::instance();
 }
+
+void tellConsoleStudentThreadHasExited(const std::string& reason) {
+    if (!getConsoleEnabled()) {
+        return;
+    }
+    if (GConsoleWindow* window = getConsoleWindow()) {
+        window->shutdown(reason);
+    }
+}
+
+// A program without a console window gets the console's default font, not a console.
+std::string comparisonFont() {
+    return GConsoleWindow::isInitialized() ? getConsoleFont() : GConsoleWindow::getDefaultFont();
+}
+
+// Start-up, shutdown, the end of the student thread and the output comparison window sit below
+// the console and reach it through these hooks.
+struct ConsoleHookInstaller {
+    ConsoleHookInstaller() {
+        tolvanelib::setConsoleHooks({initializeQtGraphicalConsole, shutdownConsole,
+                                     tellConsoleStudentThreadHasExited, comparisonFont});
+    }
+} consoleHookInstaller;
 
 } // namespace
 
@@ -89,7 +113,7 @@ void initializeQtGraphicalConsole() {
     }
     _initialized = true;
     // Makes sure the standard stream objects exist before the console takes them over.
-    static std::ios_base::Init ios_base_init;
+    static std::ios_base::Init iosBaseInit;
     if (GConsoleWindow::consoleEnabled()) {
         GConsoleWindow::instance();
         setConsolePropertiesQt();

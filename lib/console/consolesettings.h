@@ -15,7 +15,7 @@ struct ConsoleSetting {
 };
 
 // The file as written holds four short lines; anything much larger is not ours.
-const size_t SETTINGS_FILE_SIZE_LIMIT = 64 * 1024;
+const size_t SETTINGS_FILE_SIZE_LIMIT = size_t{64} * 1024;
 
 std::string getConsoleSettingsPath();
 

@@ -55,6 +55,7 @@ public:
     void close() override;
     void setBackground(int color) override;
     void setBackground(const std::string& color) override;
+    using GWindow::setSize;
     void setSize(double width, double height) override;
 
     virtual void clearConsole();

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "console/console.h"
-#include "console/consolewindow.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
+#include "private/hooks.h"
+#include "system/os.h"
 #include "util/diff.h"
 #include "util/stringutils.h"
 #include "util/strlib.h"
@@ -22,9 +22,12 @@ const int ESCAPE_CHAR = 27;
 const std::string EXPECTED_PREFIX = "EXPECTED <";
 const std::string STUDENT_PREFIX = "STUDENT  >";
 
-// A program without a console gets the console's default font, not a console.
+// The console's font; a program built without the console gets what would be its default.
 std::string paneFont() {
-    return GConsoleWindow::isInitialized() ? getConsoleFont() : GConsoleWindow::getDefaultFont();
+    if (auto consoleFont = tolvanelib::getConsoleHooks().getFont) {
+        return consoleFont();
+    }
+    return OS::isMac() ? "Courier New-13" : "Monospace-12";
 }
 
 QScrollBar* verticalScrollBar(GTextArea* textArea) {

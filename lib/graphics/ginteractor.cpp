@@ -10,8 +10,8 @@
 #include "graphics/gcolor.h"
 #include "graphics/gfont.h"
 #include "graphics/gthread.h"
-#include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
+#include "private/hooks.h"
 #include "util/require.h"
 #include "util/strlib.h"
 
@@ -160,7 +160,11 @@ std::string GInteractor::getIcon() const {
 
 // The last window's Qt widget becomes the default parent once windows exist.
 QWidget* GInteractor::getInternalParent(QWidget* parent) {
-    return parent ? parent : GWindow::getLastWindow();
+    if (parent) {
+        return parent;
+    }
+    tolvanelib::LastWindowHook lastWindow = tolvanelib::getLastWindowHook();
+    return lastWindow ? lastWindow() : nullptr;
 }
 
 GPoint GInteractor::getLocation() const {

@@ -35,28 +35,39 @@ bool containsAny(const std::string& text, const char* first, const char* second)
 
 GPoint::GPoint() : x(0), y(0) {}
 
-GPoint::GPoint(double x, double y) : x(x), y(y) {}
+GPoint::GPoint(double xValue, double yValue) : x(xValue), y(yValue) {}
 
 std::string GPoint::toString() const {
     return toStringVia(*this);
 }
 
+// Declared with the other vector functions in util/gmath.h; defined here, beside the point, so
+// that the core library needs no geometry.
+double vectorAngle(const GPoint& pt) {
+    return vectorAngle(pt.x, pt.y);
+}
+
+double vectorDistance(const GPoint& pt) {
+    return vectorDistance(pt.x, pt.y);
+}
+
 GDimension::GDimension() : width(0), height(0) {}
 
-GDimension::GDimension(double width, double height) : width(width), height(height) {}
+GDimension::GDimension(double widthValue, double heightValue)
+    : width(widthValue), height(heightValue) {}
 
 std::string GDimension::toString() const {
     return toStringVia(*this);
 }
 
-GRectangle::GRectangle(double x, double y, double width, double height)
-    : x(x), y(y), width(width), height(height) {}
+GRectangle::GRectangle(double xValue, double yValue, double widthValue, double heightValue)
+    : x(xValue), y(yValue), width(widthValue), height(heightValue) {}
 
-GRectangle::GRectangle(double x, double y, const GDimension& size)
-    : GRectangle(x, y, size.width, size.height) {}
+GRectangle::GRectangle(double xValue, double yValue, const GDimension& size)
+    : GRectangle(xValue, yValue, size.width, size.height) {}
 
-GRectangle::GRectangle(const GPoint& p, double width, double height)
-    : GRectangle(p.x, p.y, width, height) {}
+GRectangle::GRectangle(const GPoint& p, double widthValue, double heightValue)
+    : GRectangle(p.x, p.y, widthValue, heightValue) {}
 
 GRectangle::GRectangle(const GPoint& p, const GDimension& size)
     : GRectangle(p.x, p.y, size.width, size.height) {}

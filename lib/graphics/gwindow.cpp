@@ -15,6 +15,7 @@
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 #include "io/filelib.h"
+#include "private/hooks.h"
 #include "util/require.h"
 
 const int GWindow::DEFAULT_WIDTH = 500;
@@ -41,6 +42,11 @@ void activateLayouts(QWidget* widget) {
         }
     }
 }
+
+// Interactors sit below the windows and find their default parent through this hook.
+struct LastWindowHookInstaller {
+    LastWindowHookInstaller() { tolvanelib::setLastWindowHook(GWindow::getLastWindow); }
+} lastWindowHookInstaller;
 
 } // namespace
 

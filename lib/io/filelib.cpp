@@ -14,7 +14,7 @@ namespace {
 // Constant-initialised: getTail files tests while static objects are still being built.
 const char* const SEPARATORS = "/\\";
 const std::string DEFAULT_FILE_REPROMPT = "Unable to open that file.  Try again.";
-const size_t READ_CHUNK_SIZE = 64 * 1024;
+const size_t READ_CHUNK_SIZE = size_t{64} * 1024;
 
 // Position of the last '.' that follows the last separator, or npos.
 size_t extensionDot(const std::string& filename) {
@@ -66,6 +66,7 @@ size_t readSet(const std::string& pattern, size_t p, std::bitset<256>& members) 
     }
     while (p < pattern.length() && pattern[p] != ']') {
         if (p + 2 < pattern.length() && pattern[p + 1] == '-') {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): signed on purpose, as said above
             for (int ch = static_cast<signed char>(pattern[p]);
                  ch <= static_cast<signed char>(pattern[p + 2]); ch++) {
                 members.set(static_cast<unsigned char>(ch));

@@ -77,7 +77,7 @@ bool writeAll(int fd, const std::string& text) {
 // Appends what is left to read, up to one byte beyond maxSize so that the caller sees the
 // excess; false when a read fails.
 bool readAll(int fd, std::string& text, size_t maxSize) {
-    const size_t chunk = 64 * 1024;
+    const size_t chunk = size_t{64} * 1024;
     std::vector<char> buffer(chunk);
     while (text.size() <= maxSize) {
         size_t room = maxSize - text.size();

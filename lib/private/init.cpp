@@ -3,11 +3,10 @@
 #include <atomic>
 #include <string>
 
-#include "console/console.h"
-#include "console/consolewindow.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 #include "io/filelib.h"
+#include "private/hooks.h"
 #include "system/error.h"
 #include "system/exceptions.h"
 
@@ -45,7 +44,9 @@ void initializeLibrary(int argc, char** argv) {
     QtGui::instance()->setArgs(argc, argv);
     QtGui::instance()->initializeQt();
     initResourcesOutsideNamespace();
-    initializeQtGraphicalConsole();
+    if (auto initializeConsole = getConsoleHooks().initialize) {
+        initializeConsole();
+    }
 }
 
 void initializeStudentThread() {
@@ -79,18 +80,17 @@ void setExitEnabled(bool enabled) {
 }
 
 void shutdownLibrary() {
-    shutdownConsole();
+    if (auto shutdownConsole = getConsoleHooks().shutdown) {
+        shutdownConsole();
+    }
 }
 
 void studentThreadHasExited(const std::string& reason) {
     GThread* current = GThread::getCurrentThread();
     current->yield();
     current->sleep(1);
-    if (!getConsoleEnabled()) {
-        return;
-    }
-    if (GConsoleWindow* console = getConsoleWindow()) {
-        console->shutdown(reason);
+    if (auto tellConsole = getConsoleHooks().studentThreadHasExited) {
+        tellConsole(reason);
     }
 }
 

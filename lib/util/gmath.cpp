@@ -1,6 +1,5 @@
 #include "util/gmath.h"
 
-#include "graphics/gtypes.h"
 #include "system/error.h"
 
 const double PI = 3.14159265358979323846;
@@ -37,16 +36,8 @@ double vectorAngle(double x, double y) {
     return toDegrees(std::atan2(-y, x));
 }
 
-double vectorAngle(const GPoint& pt) {
-    return vectorAngle(pt.x, pt.y);
-}
-
 double vectorDistance(double x, double y) {
     return std::sqrt(x * x + y * y);
-}
-
-double vectorDistance(const GPoint& pt) {
-    return vectorDistance(pt.x, pt.y);
 }
 
 int countDigits(int n, int base) {

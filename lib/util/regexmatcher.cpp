@@ -17,8 +17,8 @@ namespace {
 // Backtracking steps allowed at one start position (PCRE2's own default).
 const uint32_t MATCH_LIMIT = 10000000;
 // Memory one match may take for backtracking: the interpreter's frames or the JIT's stack.
-const size_t MATCH_MEMORY_LIMIT = 64 * 1024 * 1024;
-const size_t JIT_STACK_START = 32 * 1024;
+const size_t MATCH_MEMORY_LIMIT = size_t{64} * 1024 * 1024;
+const size_t JIT_STACK_START = size_t{32} * 1024;
 
 // ECMAScript: '$' only at the very end, "[]" matches nothing and "[^]" anything, \u escapes, a
 // back reference to a group that took no part matches the empty text; bytes, never UTF-8.
@@ -156,8 +156,8 @@ struct RegexMatcher::Engine {
     }
 };
 
-RegexMatcher::RegexMatcher(const std::string& regexp, std::string function)
-    : engine(new Engine), function(std::move(function)) {
+RegexMatcher::RegexMatcher(const std::string& regexp, std::string caller)
+    : engine(new Engine), function(std::move(caller)) {
     engine->compileContext = pcre2_compile_context_create(nullptr);
     if (engine->compileContext == nullptr) {
         throw std::bad_alloc();
@@ -216,7 +216,7 @@ bool RegexMatcher::isMatched(int group) const {
 }
 
 size_t RegexMatcher::start(int group) const {
-    return pcre2_get_ovector_pointer(engine->matchData)[2 * group];
+    return pcre2_get_ovector_pointer(engine->matchData)[2 * static_cast<size_t>(group)];
 }
 
 size_t RegexMatcher::end(int group) const {

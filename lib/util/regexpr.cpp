@@ -88,7 +88,7 @@ void regexMatchCountWithLines(const std::string& s, const std::string& regexp,
     int line = 1;
     size_t scanned = 0;
     forEachMatch(s, regexp, "regexMatchCountWithLines", [&](const RegexMatcher& match) {
-        line += static_cast<int>(std::count(s.begin() + scanned, s.begin() + match.start(0), '\n'));
+        line += static_cast<int>(std::count(s.data() + scanned, s.data() + match.start(0), '\n'));
         scanned = match.start(0);
         linesOut.add(line);
         return true;

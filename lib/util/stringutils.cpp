@@ -59,7 +59,7 @@ std::string withoutCarriageReturns(const std::string& s, std::string::size_type 
                                    std::string::size_type to) {
     // Search this line only: searching on to the end of the text would make
     // splitting quadratic.
-    if (std::find(s.begin() + from, s.begin() + to, '\r') == s.begin() + to) {
+    if (std::find(s.data() + from, s.data() + to, '\r') == s.data() + to) {
         return s.substr(from, to - from);
     }
     std::string line;

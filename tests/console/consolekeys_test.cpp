@@ -161,8 +161,8 @@ const EditCase EDIT_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEditTest, ::testing::ValuesIn(EDIT_CASES),
-                         [](const ::testing::TestParamInfo<EditCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<EditCase>& edit) {
+                             return edit.param.name;
                          });
 
 using ConsoleKeysTest = ConsoleTest;

@@ -153,9 +153,9 @@ TEST_F(GameFlowTest, PlaysThroughTheScenarios) {
         {"a whole game: show all, save the first, decline to play again",
          nullptr,
          {"1", "1", "", "", "", "{folder}/first.txt", "", "", "", "n"},
-         [&](const std::string& folder) {
+         [&](const std::string& testFolder) {
              return SHIPPED_MENU + loaded("1-easy", EASY_FILES, "easy-1.txt") + MANUAL +
-                    searched(easy) + SHOW_ALL + easy[0] + SAVE + "'" + folder +
+                    searched(easy) + SHOW_ALL + easy[0] + SAVE + "'" + testFolder +
                     "/first.txt' saved.\n" + easy[1] + SAVE + easy[2] + SAVE + easy[3] + SAVE +
                     AGAIN + FAREWELL;
          },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "collections/hashcode.h"
+#include "util/gmath.h"
 
 #include <cmath>
 #include <limits>
@@ -35,6 +36,11 @@ TEST(GTypesTest, EqualityUsesTolerance) {
     EXPECT_EQ(GDimension(x, 1), GDimension(nearX, 1));
     EXPECT_EQ(GRectangle(x, 0, 1, 1), GRectangle(nearX, 0, 1, 1));
     EXPECT_NE(GRectangle(1, 2, 3, 4), GRectangle(1, 2, 3, 5));
+}
+
+TEST(GTypesTest, VectorAngleAndDistanceOfAPoint) {
+    EXPECT_DOUBLE_EQ(vectorAngle(GPoint(0, -2)), 90);
+    EXPECT_DOUBLE_EQ(vectorDistance(GPoint(-3, 4)), 5);
 }
 
 TEST(GTypesTest, PointAndDimensionOrder) {

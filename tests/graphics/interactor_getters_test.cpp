@@ -93,6 +93,6 @@ TEST_P(InteractorGetterTest, WaitsForTheGuiThreadsChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Getters, InteractorGetterTest, ::testing::ValuesIn(GETTER_CASES),
-                         [](const ::testing::TestParamInfo<GetterCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<GetterCase>& getter) {
+                             return getter.param.name;
                          });

@@ -17,9 +17,9 @@ namespace {
 
 // A field shown in a container, so that its events are delivered.
 struct ShownField {
-    explicit ShownField(GTextField* field)
-        : container(GContainer::LAYOUT_FLOW_HORIZONTAL), field(field) {
-        container.add(field);
+    explicit ShownField(GTextField* shown)
+        : container(GContainer::LAYOUT_FLOW_HORIZONTAL), field(shown) {
+        container.add(shown);
         // Shown on its own: the last window, its default parent, may be hidden.
         showTopLevel(container.getWidget());
     }

@@ -191,21 +191,21 @@ TEST_F(FileStreams, ReadEntireFile) {
 // A directory, a named pipe without a writer and a device fail at once, as a missing file does,
 // also behind a symbolic link; the stream form reads nothing from a directory.
 TEST_F(FileStreams, ReadEntireFileRefusesWhatIsNotARegularFile) {
-    std::string folder = root + "/folder";
+    std::string subfolder = root + "/folder";
     std::string pipe = root + "/pipe";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(subfolder.c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    ASSERT_EQ(symlink(folder.c_str(), (root + "/to-folder").c_str()), 0);
+    ASSERT_EQ(symlink(subfolder.c_str(), (root + "/to-folder").c_str()), 0);
     ASSERT_EQ(symlink(pipe.c_str(), (root + "/to-pipe").c_str()), 0);
     for (const std::string& path :
-         {folder, pipe, root + "/to-folder", root + "/to-pipe", std::string("/dev/null")}) {
+         {subfolder, pipe, root + "/to-folder", root + "/to-pipe", std::string("/dev/null")}) {
         std::string text = "unchanged";
         EXPECT_FALSE(readEntireFile(path, text)) << path;
         EXPECT_EQ(text, "unchanged");
         EXPECT_EQ(messageOf([&] { readEntireFile(path); }),
                   "input file not found or cannot be opened: " + path);
     }
-    std::ifstream directory(folder);
+    std::ifstream directory(subfolder);
     EXPECT_EQ(readEntireStream(directory), "");
 }
 

@@ -185,4 +185,22 @@ TEST(PuzzleDataTest, EveryPuzzleIsWellFormedWithImagesAndCountedInTheManifest) {
     EXPECT_EQ(listed.size(), manifest.size()) << "the manifest names only existing puzzles";
 }
 
+// The generator's fixed seed gives the same data with every compiler and standard library, so
+// these exact counts and this first puzzle come out of a gcc build and a clang build alike.
+TEST(PuzzleDataTest, TheFixedSeedGivesTheSameDataWithEveryCompiler) {
+    EXPECT_EQ(readFile(PUZZLES_DIR / "manifest.tsv"), "1-easy\teasy-1.txt\t4\n"
+                                                      "1-easy\teasy-2.txt\t8\n"
+                                                      "1-easy\teasy-3.txt\t4\n"
+                                                      "2-turned\tturned-1.txt\t4\n"
+                                                      "2-turned\tturned-2.txt\t4\n"
+                                                      "2-turned\tturned-3.txt\t4\n"
+                                                      "3-unsolvable\tunsolvable-1.txt\t0\n"
+                                                      "3-unsolvable\tunsolvable-2.txt\t0\n"
+                                                      "4-many-solutions\tmany-1.txt\t208\n"
+                                                      "4-many-solutions\tmany-2.txt\t240\n");
+    EXPECT_EQ(readFile(PUZZLES_DIR / "1-easy" / "easy-1.txt"), "r F a f\nc A F f\nA A H F\n"
+                                                               "a F a e\nk e k E\nK h A f\n"
+                                                               "E f R H\ne f e E\nh C C F\n");
+}
+
 } // namespace

@@ -1,7 +1,6 @@
 #include "util/gmath.h"
 
 #include "collections/errormessage.h"
-#include "graphics/gtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +31,6 @@ TEST(GMath, VectorAngleAndDistance) {
     }
     EXPECT_DOUBLE_EQ(vectorDistance(3, 4), 5);
     EXPECT_DOUBLE_EQ(vectorDistance(0, 0), 0);
-    EXPECT_DOUBLE_EQ(vectorAngle(GPoint(0, -2)), 90);
-    EXPECT_DOUBLE_EQ(vectorDistance(GPoint(-3, 4)), 5);
 }
 
 TEST(GMath, CountDigits) {

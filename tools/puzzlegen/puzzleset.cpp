@@ -16,7 +16,7 @@ const long long MANY_SOLUTIONS_LOW = 100;
 const long long MANY_SOLUTIONS_HIGH = 1000;
 
 // Few letters make many edges interchangeable, and so many solutions.
-const int ALL_LETTERS = static_cast<int>(TILE_LETTERS.size());
+constexpr int ALL_LETTERS = static_cast<int>(TILE_LETTERS.size());
 const int FEW_LETTERS = 3;
 
 // mt19937 is the same everywhere; the standard distributions and std::shuffle are not, so the
@@ -43,8 +43,11 @@ std::string label(char letter, bool upper) {
     return std::string(1, upper ? letter : static_cast<char>(letter - 'A' + 'a'));
 }
 
+// The draws are sequenced: as two arguments of one call their order would be the compiler's.
 std::string randomLabel(Random& random, int letterCount) {
-    return label(TILE_LETTERS[random.below(letterCount)], random.coin());
+    bool upper = random.coin();
+    char letter = TILE_LETTERS[random.below(letterCount)];
+    return label(letter, upper);
 }
 
 // Gives the two touching edges one letter, upper case on one side and lower case on the other.

@@ -3,12 +3,14 @@
 #include "solutioncounter.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace puzzlegen {
 
-// The letters tiles are drawn with; each has a colour of its own in the images.
-inline const std::string TILE_LETTERS = "ACEFGHKR";
+// The letters tiles are drawn with; each has a colour of its own in the images. A constant
+// expression, so that other constants may be built from it in any order.
+inline constexpr std::string_view TILE_LETTERS = "ACEFGHKR";
 
 struct PuzzleTile {
     Labels labels;

@@ -1,0 +1,57 @@
+# Checks the library's layer rule: every file under lib/ is listed in exactly one layer of
+# lib/layers.cmake, and every quoted include names a library file of the same layer or a lower one.
+# Usage: cmake -DLIB_DIR=<lib folder> -P checklayers.cmake
+if(NOT LIB_DIR)
+    get_filename_component(LIB_DIR "${CMAKE_CURRENT_LIST_DIR}/../lib" ABSOLUTE)
+endif()
+include("${LIB_DIR}/layers.cmake")
+
+set(problems "")
+set(index 0)
+foreach(layer IN LISTS TOLVANE_LAYERS)
+    foreach(file IN LISTS TOLVANE_LAYER_${layer})
+        if(DEFINED "layer_of_${file}")
+            string(APPEND problems "\n  ${file}: listed in ${layer_name_of_${file}} and in ${layer}")
+        endif()
+        set("layer_of_${file}" ${index})
+        set("layer_name_of_${file}" ${layer})
+        if(NOT EXISTS "${LIB_DIR}/${file}")
+            string(APPEND problems "\n  ${file}: listed in ${layer} but missing")
+        endif()
+    endforeach()
+    math(EXPR index "${index} + 1")
+endforeach()
+
+file(GLOB_RECURSE present RELATIVE "${LIB_DIR}" "${LIB_DIR}/*.h" "${LIB_DIR}/*.cpp" "${LIB_DIR}/*.qrc")
+list(SORT present)
+foreach(file IN LISTS present)
+    if(NOT DEFINED "layer_of_${file}")
+        string(APPEND problems "\n  ${file}: in no layer of lib/layers.cmake")
+    endif()
+endforeach()
+
+set(includes_checked 0)
+foreach(file IN LISTS present)
+    if(NOT DEFINED "layer_of_${file}" OR file MATCHES "\\.qrc$")
+        continue()
+    endif()
+    file(STRINGS "${LIB_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
+        math(EXPR includes_checked "${includes_checked} + 1")
+        if(NOT DEFINED "layer_of_${included}")
+            string(APPEND problems "\n  ${file}: includes \"${included}\", no library file "
+                                   "(includes are relative to lib/)")
+        elseif(layer_of_${included} GREATER layer_of_${file})
+            string(APPEND problems "\n  ${file} (${layer_name_of_${file}}) includes ${included} "
+                                   "(${layer_name_of_${included}}), a higher layer")
+        endif()
+    endforeach()
+endforeach()
+
+if(problems)
+    message(FATAL_ERROR "The library's layers are broken:${problems}")
+endif()
+list(LENGTH present file_count)
+message(STATUS "${file_count} files in layers ${TOLVANE_LAYERS}; "
+               "${includes_checked} includes, none pointing up")

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+// The calls from a lower layer of the library into a higher one. The higher layer installs its
+// hooks while static objects are built, so they are in place before main runs; a program that
+// does not link that layer has none, and the lower layer does without it.
+namespace tolvanelib {
+
+// Installed by the console.
+struct ConsoleHooks {
+    // Start-up, on the GUI thread: makes the console window when the console is on.
+    void (*initialize)() = nullptr;
+    // The library's shutdown.
+    void (*shutdown)() = nullptr;
+    // The end of the student thread, with "Completed" or "Terminated".
+    void (*studentThreadHasExited)(const std::string& reason) = nullptr;
+    // The font of the output comparison window's panes.
+    std::string (*getFont)() = nullptr;
+};
+
+const ConsoleHooks& getConsoleHooks();
+void setConsoleHooks(const ConsoleHooks& hooks);
+
+// Installed by the windows: the last window made, the default parent of new interactors.
+using LastWindowHook = QWidget* (*)();
+
+LastWindowHook getLastWindowHook();
+void setLastWindowHook(LastWindowHook hook);
+
+} // namespace tolvanelib
