@@ -17,6 +17,7 @@ endfunction()
 
 tolvane_export(tolvane_main main)
 tolvane_export(tolvane tolvane)
+tolvane_export(tolvane_core core)
 
 set(TOLVANE_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/tolvane")
 set(TOLVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tolvane")
