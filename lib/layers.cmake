@@ -74,6 +74,7 @@ set(TOLVANE_LAYER_widgets
     graphics/glayout.cpp graphics/glayout.h
     graphics/goptionpane.cpp graphics/goptionpane.h
     graphics/gtextarea.cpp graphics/gtextarea.h
+    graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h
     graphics/gtextfield.cpp graphics/gtextfield.h
     graphics/gwindow.cpp graphics/gwindow.h graphics/gwindowmenus.cpp graphics/gwindowscreen.cpp)
 
