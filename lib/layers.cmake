@@ -62,6 +62,7 @@ set(TOLVANE_LAYER_graphics
 
 # Widgets, containers, windows, dialogs, the clipboard and the output comparison window.
 set(TOLVANE_LAYER_widgets
+    graphics/gbrowserpane.cpp graphics/gbrowserpane.h
     graphics/gbutton.cpp graphics/gbutton.h
     graphics/gclipboard.cpp graphics/gclipboard.h
     graphics/gcolorchooser.cpp graphics/gcolorchooser.h

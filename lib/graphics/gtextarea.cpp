@@ -38,11 +38,7 @@ GTextArea::GTextArea(const std::string& text, QWidget* parent) : _contextMenuEna
 }
 
 GTextArea::~GTextArea() {
-    GThread::runOnQtGuiThread([this] {
-        if (QTextEdit* widget = takeTextEdit()) {
-            static_cast<_Internal_QTextEdit*>(widget)->detach();
-        }
-    });
+    detachTextEdit();
 }
 
 void GTextArea::createWidget(QWidget* parent) {

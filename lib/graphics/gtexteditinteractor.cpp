@@ -19,8 +19,12 @@ void TextEditInteractor::setTextEdit(QTextEdit* edit) {
     _textEdit = edit;
 }
 
-QTextEdit* TextEditInteractor::takeTextEdit() {
-    return _textEdit.exchange(nullptr);
+void TextEditInteractor::detachTextEdit() {
+    GThread::runOnQtGuiThread([this] {
+        if (auto* widget = dynamic_cast<_Internal_QWidget*>(_textEdit.exchange(nullptr))) {
+            widget->detach();
+        }
+    });
 }
 
 QWidget* TextEditInteractor::getWidget() const {

@@ -51,7 +51,8 @@ protected:
     QTextEdit* textEdit() const;
     // Each runs on the GUI thread: the widget is made, or its owner goes.
     void setTextEdit(QTextEdit* edit);
-    QTextEdit* takeTextEdit();
+    // Cuts the widget's pointer back to its owner; the widget stays with its Qt parent.
+    void detachTextEdit();
 
 private:
     std::atomic<QTextEdit*> _textEdit;
