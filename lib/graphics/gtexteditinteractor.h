@@ -49,9 +49,10 @@ protected:
 
     // Null once Qt has deleted the widget (with its window).
     QTextEdit* textEdit() const;
-    // Each runs on the GUI thread: the widget is made, or its owner goes.
+    // On the GUI thread, when the widget is made and when Qt deletes it.
     void setTextEdit(QTextEdit* edit);
-    // Cuts the widget's pointer back to its owner; the widget stays with its Qt parent.
+    // Cuts the widget's pointer back to its owner, on the GUI thread; the widget stays with its
+    // Qt parent.
     void detachTextEdit();
 
 private:
