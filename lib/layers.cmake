@@ -62,6 +62,7 @@ set(TOLVANE_LAYER_graphics
 
 # Widgets, containers, windows, dialogs, the clipboard and the output comparison window.
 set(TOLVANE_LAYER_widgets
+    graphics/gbrowserpane.cpp graphics/gbrowserpane.h
     graphics/gbutton.cpp graphics/gbutton.h
     graphics/gclipboard.cpp graphics/gclipboard.h
     graphics/gcolorchooser.cpp graphics/gcolorchooser.h
@@ -74,6 +75,7 @@ set(TOLVANE_LAYER_widgets
     graphics/glayout.cpp graphics/glayout.h
     graphics/goptionpane.cpp graphics/goptionpane.h
     graphics/gtextarea.cpp graphics/gtextarea.h
+    graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h
     graphics/gtextfield.cpp graphics/gtextfield.h
     graphics/gwindow.cpp graphics/gwindow.h graphics/gwindowmenus.cpp graphics/gwindowscreen.cpp)
 

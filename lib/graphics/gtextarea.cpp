@@ -23,8 +23,7 @@ QString toQString(const std::string& text) {
 
 } // namespace
 
-GTextArea::GTextArea(int rows, int columns, QWidget* parent)
-    : _iqtextedit(nullptr), _contextMenuEnabled(true) {
+GTextArea::GTextArea(int rows, int columns, QWidget* parent) : _contextMenuEnabled(true) {
     // Checked before the widget exists, so a bad size leaves nothing behind.
     require::nonNegative2D(rows, columns, "GTextArea::setRowsColumns", "rows", "columns");
     createWidget(parent);
@@ -32,44 +31,27 @@ GTextArea::GTextArea(int rows, int columns, QWidget* parent)
     setVisible(false);
 }
 
-GTextArea::GTextArea(const std::string& text, QWidget* parent)
-    : _iqtextedit(nullptr), _contextMenuEnabled(true) {
+GTextArea::GTextArea(const std::string& text, QWidget* parent) : _contextMenuEnabled(true) {
     createWidget(parent);
     setText(text);
     setVisible(false);
 }
 
 GTextArea::~GTextArea() {
-    GThread::runOnQtGuiThread([this] {
-        if (_Internal_QTextEdit* widget = _iqtextedit.exchange(nullptr)) {
-            widget->detach();
-        }
-    });
+    detachTextEdit();
 }
 
 void GTextArea::createWidget(QWidget* parent) {
     GThread::runOnQtGuiThread(
-        [this, parent] { _iqtextedit = new _Internal_QTextEdit(this, getInternalParent(parent)); });
+        [this, parent] { setTextEdit(new _Internal_QTextEdit(this, getInternalParent(parent))); });
 }
 
 _Internal_QWidget* GTextArea::getInternalWidget() const {
-    return _iqtextedit;
+    return static_cast<_Internal_QTextEdit*>(textEdit());
 }
 
 std::string GTextArea::getType() const {
     return "GTextArea";
-}
-
-QWidget* GTextArea::getWidget() const {
-    return _iqtextedit;
-}
-
-void GTextArea::setMouseListener(std::function<void(GEvent)> func) {
-    setEventListeners({"mousepress", "mouserelease"}, std::move(func));
-}
-
-void GTextArea::setMouseListener(std::function<void()> func) {
-    setEventListeners({"mousepress", "mouserelease"}, std::move(func));
 }
 
 void GTextArea::appendFormattedText(const std::string& text, const std::string& color,
@@ -78,7 +60,7 @@ void GTextArea::appendFormattedText(const std::string& text, const std::string& 
     bool hasColor = !color.empty();
     int rgb = hasColor ? GColor::convertColorToRGB(color) : 0;
     GThread::runOnQtGuiThread([this, text, hasColor, rgb, font] {
-        _Internal_QTextEdit* widget = _iqtextedit;
+        QTextEdit* widget = textEdit();
         widget->moveCursor(QTextCursor::End);
         QTextCharFormat format;
         if (hasColor) {
@@ -101,53 +83,35 @@ void GTextArea::appendFormattedText(const std::string& text, const std::string& 
 
 void GTextArea::appendHtml(const std::string& html) {
     GThread::runOnQtGuiThread([this, html] {
-        _Internal_QTextEdit* widget = _iqtextedit;
+        QTextEdit* widget = textEdit();
         widget->setHtml(widget->toHtml() + toQString(html));
     });
 }
 
 void GTextArea::appendText(const std::string& text) {
     GThread::runOnQtGuiThread([this, text] {
-        _Internal_QTextEdit* widget = _iqtextedit;
+        QTextEdit* widget = textEdit();
         widget->moveCursor(QTextCursor::End);
         widget->insertPlainText(toQString(text));
         widget->moveCursor(QTextCursor::End);
     });
 }
 
-void GTextArea::clearSelection() {
-    GThread::runOnQtGuiThread([this] {
-        _Internal_QTextEdit* widget = _iqtextedit;
-        QTextCursor cursor = widget->textCursor();
-        cursor.clearSelection();
-        widget->setTextCursor(cursor);
-    });
-}
-
-void GTextArea::clearText() {
-    GThread::runOnQtGuiThread([this] { _iqtextedit.load()->clear(); });
-}
-
 int GTextArea::getColumns() const {
     return static_cast<int>(getWidth() / getRowColumnSize().width);
 }
 
-int GTextArea::getCursorPosition() const {
-    return readOnQtGuiThread([this] { return _iqtextedit.load()->textCursor().position(); });
-}
-
 std::string GTextArea::getHtml() const {
-    return readOnQtGuiThread([this] { return _iqtextedit.load()->toHtml().toStdString(); });
+    return readOnQtGuiThread([this] { return textEdit()->toHtml().toStdString(); });
 }
 
 std::string GTextArea::getPlaceholder() const {
-    return readOnQtGuiThread(
-        [this] { return _iqtextedit.load()->placeholderText().toStdString(); });
+    return readOnQtGuiThread([this] { return textEdit()->placeholderText().toStdString(); });
 }
 
 GDimension GTextArea::getRowColumnSize() const {
     return readOnQtGuiThread([this] {
-        QFontMetrics metrics(_iqtextedit.load()->font());
+        QFontMetrics metrics(textEdit()->font());
         return GDimension(metrics.horizontalAdvance("mmmmmmmmmm") / 10.0,
                           metrics.lineSpacing() + 2);
     });
@@ -157,108 +121,12 @@ int GTextArea::getRows() const {
     return static_cast<int>(getHeight() / getRowColumnSize().height);
 }
 
-std::string GTextArea::getSelectedText() const {
-    return readOnQtGuiThread([this] {
-        QTextCursor cursor = _iqtextedit.load()->textCursor();
-        if (!cursor.hasSelection()) {
-            return std::string();
-        }
-        int start = cursor.selectionStart();
-        return _iqtextedit.load()
-            ->toPlainText()
-            .mid(start, cursor.selectionEnd() - start)
-            .toStdString();
-    });
-}
-
-int GTextArea::getSelectionEnd() const {
-    return readOnQtGuiThread([this] {
-        QTextCursor cursor = _iqtextedit.load()->textCursor();
-        return cursor.hasSelection() ? cursor.selectionEnd() : -1;
-    });
-}
-
-int GTextArea::getSelectionLength() const {
-    return readOnQtGuiThread([this] {
-        QTextCursor cursor = _iqtextedit.load()->textCursor();
-        return cursor.selectionEnd() - cursor.selectionStart();
-    });
-}
-
-int GTextArea::getSelectionStart() const {
-    return readOnQtGuiThread([this] {
-        QTextCursor cursor = _iqtextedit.load()->textCursor();
-        return cursor.hasSelection() ? cursor.selectionStart() : -1;
-    });
-}
-
 std::string GTextArea::getText() const {
-    return readOnQtGuiThread([this] { return _iqtextedit.load()->toPlainText().toStdString(); });
+    return readOnQtGuiThread([this] { return textEdit()->toPlainText().toStdString(); });
 }
 
 bool GTextArea::isContextMenuEnabled() const {
     return _contextMenuEnabled;
-}
-
-bool GTextArea::isEditable() const {
-    return readOnQtGuiThread([this] { return !_iqtextedit.load()->isReadOnly(); });
-}
-
-bool GTextArea::isLineWrap() const {
-    return readOnQtGuiThread(
-        [this] { return _iqtextedit.load()->lineWrapMode() != QTextEdit::NoWrap; });
-}
-
-void GTextArea::moveCursorToEnd() {
-    GThread::runOnQtGuiThread([this] {
-        _Internal_QTextEdit* widget = _iqtextedit;
-        widget->moveCursor(QTextCursor::End);
-        widget->ensureCursorVisible();
-    });
-}
-
-void GTextArea::moveCursorToStart() {
-    GThread::runOnQtGuiThread([this] {
-        _Internal_QTextEdit* widget = _iqtextedit;
-        widget->moveCursor(QTextCursor::Start);
-        widget->ensureCursorVisible();
-    });
-}
-
-void GTextArea::removeTextChangeListener() {
-    removeEventListener("textchange");
-}
-
-void GTextArea::scrollToBottom() {
-    GThread::runOnQtGuiThread([this] {
-        QScrollBar* scrollBar = _iqtextedit.load()->verticalScrollBar();
-        scrollBar->setValue(scrollBar->maximum());
-        scrollBar->setSliderPosition(scrollBar->maximum());
-    });
-}
-
-void GTextArea::scrollToTop() {
-    GThread::runOnQtGuiThread([this] {
-        QScrollBar* scrollBar = _iqtextedit.load()->verticalScrollBar();
-        scrollBar->setValue(0);
-        scrollBar->setSliderPosition(0);
-    });
-}
-
-void GTextArea::select(int startIndex, int length) {
-    require::nonNegative(startIndex, "GTextArea::select", "startIndex");
-    require::nonNegative(length, "GTextArea::select", "length");
-    GThread::runOnQtGuiThread([this, startIndex, length] {
-        _Internal_QTextEdit* widget = _iqtextedit;
-        QTextCursor cursor = widget->textCursor();
-        cursor.setPosition(startIndex);
-        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, length);
-        widget->setTextCursor(cursor);
-    });
-}
-
-void GTextArea::selectAll() {
-    GThread::runOnQtGuiThread([this] { _iqtextedit.load()->selectAll(); });
 }
 
 void GTextArea::setColumns(int columns) {
@@ -270,34 +138,12 @@ void GTextArea::setContextMenuEnabled(bool enabled) {
     _contextMenuEnabled = enabled;
 }
 
-void GTextArea::setCursorPosition(int index, bool keepAnchor) {
-    require::nonNegative(index, "TextArea::setCursorPosition", "index");
-    GThread::runOnQtGuiThread([this, index, keepAnchor] {
-        _Internal_QTextEdit* widget = _iqtextedit;
-        QTextCursor cursor = widget->textCursor();
-        cursor.setPosition(index, keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        widget->setTextCursor(cursor);
-        widget->ensureCursorVisible();
-    });
-}
-
-void GTextArea::setEditable(bool value) {
-    GThread::runOnQtGuiThread([this, value] { _iqtextedit.load()->setReadOnly(!value); });
-}
-
 void GTextArea::setHtml(const std::string& html) {
-    GThread::runOnQtGuiThread([this, html] { _iqtextedit.load()->setHtml(toQString(html)); });
-}
-
-void GTextArea::setLineWrap(bool wrap) {
-    GThread::runOnQtGuiThread([this, wrap] {
-        _iqtextedit.load()->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    });
+    GThread::runOnQtGuiThread([this, html] { textEdit()->setHtml(toQString(html)); });
 }
 
 void GTextArea::setPlaceholder(const std::string& text) {
-    GThread::runOnQtGuiThread(
-        [this, text] { _iqtextedit.load()->setPlaceholderText(toQString(text)); });
+    GThread::runOnQtGuiThread([this, text] { textEdit()->setPlaceholderText(toQString(text)); });
 }
 
 void GTextArea::setRows(int rows) {
@@ -316,18 +162,6 @@ void GTextArea::applySize(double width, double height) {
     setSize(width, height);
 }
 
-void GTextArea::setText(const std::string& text) {
-    GThread::runOnQtGuiThread([this, text] { _iqtextedit.load()->setText(toQString(text)); });
-}
-
-void GTextArea::setTextChangeListener(std::function<void(GEvent)> func) {
-    setEventListener("textchange", std::move(func));
-}
-
-void GTextArea::setTextChangeListener(std::function<void()> func) {
-    setEventListener("textchange", std::move(func));
-}
-
 _Internal_QTextEdit::_Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent)
     : InteractorWidget(gtextArea, "_Internal_QTextEdit", parent) {
     ensureCursorVisible();
@@ -342,7 +176,7 @@ _Internal_QTextEdit::_Internal_QTextEdit(GTextArea* gtextArea, QWidget* parent)
 // Qt may delete the widget with its window; the owner must not keep using it.
 _Internal_QTextEdit::~_Internal_QTextEdit() {
     if (GTextArea* area = owner()) {
-        area->_iqtextedit = nullptr;
+        area->setTextEdit(nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/ginteractor.h"
+#include "graphics/gtexteditinteractor.h"
 #include "graphics/gtypes.h"
 
 class _Internal_QTextEdit;
@@ -13,7 +14,7 @@ class _Internal_QTextEdit;
 // A multi-line text widget: plain or HTML text in a scrolling text edit, text
 // appended with a colour and a weight, cursor and selection control, and a
 // size in character cells. Positions count characters of the document from 0.
-class GTextArea : public GInteractor {
+class GTextArea : public tolvanelib::TextEditInteractor {
 public:
     GTextArea(int rows, int columns, QWidget* parent = nullptr);
     explicit GTextArea(const std::string& text = "", QWidget* parent = nullptr);
@@ -21,48 +22,23 @@ public:
 
     _Internal_QWidget* getInternalWidget() const override;
     std::string getType() const override;
-    QWidget* getWidget() const override;
-    void setMouseListener(std::function<void(GEvent)> func) override;
-    void setMouseListener(std::function<void()> func) override;
 
     virtual void appendFormattedText(const std::string& text, const std::string& color = "",
                                      const std::string& font = "");
     virtual void appendHtml(const std::string& html);
     virtual void appendText(const std::string& text);
-    virtual void clearSelection();
-    virtual void clearText();
     virtual int getColumns() const;
-    virtual int getCursorPosition() const;
     virtual std::string getHtml() const;
     virtual std::string getPlaceholder() const;
     virtual int getRows() const;
-    virtual std::string getSelectedText() const;
-    virtual int getSelectionEnd() const;
-    virtual int getSelectionLength() const;
-    virtual int getSelectionStart() const;
     virtual std::string getText() const;
     virtual bool isContextMenuEnabled() const;
-    virtual bool isEditable() const;
-    virtual bool isLineWrap() const;
-    virtual void moveCursorToEnd();
-    virtual void moveCursorToStart();
-    virtual void removeTextChangeListener();
-    virtual void scrollToBottom();
-    virtual void scrollToTop();
-    virtual void select(int startIndex, int length);
-    virtual void selectAll();
     virtual void setColumns(int columns);
     virtual void setContextMenuEnabled(bool enabled);
-    virtual void setCursorPosition(int index, bool keepAnchor = false);
-    virtual void setEditable(bool value);
     virtual void setHtml(const std::string& html);
-    virtual void setLineWrap(bool wrap);
     virtual void setPlaceholder(const std::string& text);
     virtual void setRows(int rows);
     virtual void setRowsColumns(int rows, int columns);
-    virtual void setText(const std::string& text);
-    virtual void setTextChangeListener(std::function<void(GEvent)> func);
-    virtual void setTextChangeListener(std::function<void()> func);
 
     // The size of one character cell in the widget's current font.
     GDimension getRowColumnSize() const;
@@ -71,11 +47,7 @@ private:
     void createWidget(QWidget* parent);
     void applySize(double width, double height);
 
-    // Set and cleared on the GUI thread; the widget clears it when Qt deletes it.
-    std::atomic<_Internal_QTextEdit*> _iqtextedit;
     std::atomic<bool> _contextMenuEnabled;
-
-    friend class _Internal_QTextEdit;
 };
 
 // The Qt side of GTextArea: turns text changes, scrolling, mouse and key input

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics/gbrowserpane.h"
 #include "graphics/gbutton.h"
 #include "graphics/gcontainer.h"
 #include "graphics/geventqueue.h"
@@ -71,6 +74,22 @@ const GetterCase GETTER_CASES[] = {
      [](QWidget* widget, bool final) { widget->setEnabled(final); },
      [](GInteractor* interactor) { return std::string(interactor->isEnabled() ? "on" : "off"); },
      "on"},
+    {"BrowserPaneSelection",
+     [] {
+         auto* pane = new GBrowserPane();
+         pane->setText("abcdef");
+         return pane;
+     },
+     [](QWidget* widget, bool final) {
+         auto* browser = static_cast<QTextBrowser*>(widget);
+         QTextCursor cursor(browser->document());
+         cursor.setPosition(final ? 5 : 2, QTextCursor::KeepAnchor);
+         browser->setTextCursor(cursor);
+     },
+     [](GInteractor* interactor) {
+         return static_cast<GBrowserPane*>(interactor)->getSelectedText();
+     },
+     "abcde"},
     {"InteractorSize", [] { return new GLabel("start"); },
      [](QWidget* widget, bool final) { widget->resize(final ? 70 : 30, 20); },
      [](GInteractor* interactor) { return std::to_string(int(interactor->getWidth())); }, "70"},

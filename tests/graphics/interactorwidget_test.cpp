@@ -9,6 +9,7 @@
 #include <string>
 
 #include "collections/errormessage.h"
+#include "graphics/gbrowserpane.h"
 #include "graphics/gbutton.h"
 #include "graphics/gcanvas.h"
 #include "graphics/gcontainer.h"
@@ -40,6 +41,8 @@ const QtSide QT_SIDES[] = {
      [] { new _Internal_QDoubleSpinBox(nullptr, 0.0, 9.0); }},
     {"_Internal_QTextEdit", [] { return new GTextArea("a"); },
      [] { new _Internal_QTextEdit(nullptr); }},
+    {"_Internal_QTextBrowser", [] { return new GBrowserPane(); },
+     [] { new _Internal_QTextBrowser(nullptr); }},
     {"_Internal_QCanvas", [] { return new GCanvas(); }, [] { new _Internal_QCanvas(nullptr); }},
     {"_Internal_QContainer", [] { return new GContainer(); },
      [] { new _Internal_QContainer(nullptr, GContainer::LAYOUT_FLOW_HORIZONTAL); }, false},

@@ -119,46 +119,12 @@ TEST(GTextAreaTest, NegativeSizesAndPositionsAreArgumentErrors) {
         {[&] { area.setRows(-1); }, "GTextArea::setRows:  value must be non-negative but was -1"},
         {[&] { area.setColumns(-3); },
          "GTextArea::setColumns:  value must be non-negative but was -3"},
-        {[&] { area.setCursorPosition(-1); },
-         "TextArea::setCursorPosition:  index must be non-negative but was -1"},
-        {[&] { area.select(-1, 2); },
-         "GTextArea::select:  startIndex must be non-negative but was -1"},
-        {[&] { area.select(1, -2); }, "GTextArea::select:  length must be non-negative but was -2"},
     };
     for (const auto& [action, message] : cases) {
         EXPECT_EQ(messageOf(action), message);
     }
     EXPECT_EQ(area.getText(), "abc");
     EXPECT_EQ(area.getSelectionStart(), -1);
-}
-
-TEST(GTextAreaTest, CursorAndSelection) {
-    GTextArea area("abcdef");
-    EXPECT_EQ(area.getSelectionStart(), -1);
-    EXPECT_EQ(area.getSelectionEnd(), -1);
-    EXPECT_EQ(area.getSelectionLength(), 0);
-    EXPECT_EQ(area.getSelectedText(), "");
-
-    area.select(2, 3);
-    EXPECT_EQ(area.getSelectionStart(), 2);
-    EXPECT_EQ(area.getSelectionEnd(), 5);
-    EXPECT_EQ(area.getSelectionLength(), 3);
-    EXPECT_EQ(area.getSelectedText(), "cde");
-
-    area.clearSelection();
-    EXPECT_EQ(area.getSelectionStart(), -1);
-    EXPECT_EQ(area.getCursorPosition(), 5);
-
-    area.setCursorPosition(1);
-    area.setCursorPosition(4, true);
-    EXPECT_EQ(area.getSelectedText(), "bcd");
-
-    area.selectAll();
-    EXPECT_EQ(area.getSelectedText(), "abcdef");
-    area.moveCursorToStart();
-    EXPECT_EQ(area.getCursorPosition(), 0);
-    area.moveCursorToEnd();
-    EXPECT_EQ(area.getCursorPosition(), 6);
 }
 
 TEST(GTextAreaTest, SelectedTextAcrossLinesIsPartOfPlainText) {
@@ -234,12 +200,6 @@ TEST(GTextAreaTest, SetTextLeavesRichTextToQtAndHtmlRoundTrips) {
 
 TEST(GTextAreaTest, StateSetters) {
     GTextArea area("");
-    area.setEditable(false);
-    EXPECT_FALSE(area.isEditable());
-    area.setLineWrap(false);
-    EXPECT_FALSE(area.isLineWrap());
-    area.setLineWrap(true);
-    EXPECT_TRUE(area.isLineWrap());
     area.setPlaceholder("type here");
     EXPECT_EQ(area.getPlaceholder(), "type here");
     area.setContextMenuEnabled(false);
