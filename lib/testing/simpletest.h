@@ -38,12 +38,14 @@ extern const std::string BOLD;
 extern const std::string FAINT;
 
 // How one result is shown: its label, the page's class and the terminal colour.
+// NOLINTNEXTLINE(readability-identifier-naming): the name programs know it by
 struct status_info {
     std::string label;
     std::string cssClass;
     std::string color;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name programs know it by
 extern const Map<TestResult, status_info> info;
 
 // One test as the runner sees it.
