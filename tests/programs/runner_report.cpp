@@ -1,9 +1,9 @@
 // A program with passing, failing, throwing and leaking tests that runs them
 // through the test runner:
-//   runner_report <none|all|menu> <console|window|both|silent> [nosheet]
-// It prints "returned: " and the runner's result, then ends. With "nosheet" it
-// runs in a folder without the style sheet. Built twice: runner_report_console
-// includes the console header and so reports through the graphical console.
+//   runner_report <none|all|menu> <console|window|both|silent>
+// It prints "returned: " and the runner's result, then ends. Built twice:
+// runner_report_console includes the console header and so reports through
+// the graphical console.
 #ifdef WITH_CONSOLE
 #include "console/console.h"
 #endif
@@ -12,7 +12,6 @@
 #include <list>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
@@ -99,9 +98,6 @@ int studentMain() {
     QtGui* gui = QtGui::instance();
     std::string choiceName = gui->getArgv()[1];
     std::string whereName = gui->getArgv()[2];
-    if (gui->getArgc() > 3 && chdir("/") != 0) {
-        return 1;
-    }
     Choice choice = choiceName == "none"  ? CHOICE_NONE
                     : choiceName == "all" ? CHOICE_ALL
                                           : CHOICE_MENU;

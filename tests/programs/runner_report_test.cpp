@@ -33,19 +33,19 @@ const std::string PASS_COLOR = ESC + "[32m" + ESC + "[1m";
 const std::string LEAK_COLOR = ESC + "[33m" + ESC + "[1m";
 
 const std::vector<Outcome> OUTCOMES = {
-    {46, "passes...................... ", "Correct", PASS_COLOR, ""},
-    {50, "EXPECT fails................ ", "Incorrect", EXCEPTION_COLOR,
-     "    Line 51: EXPECT failed: quietly() > 2 is not true.\n"},
-    {54, "EXPECT_EQUAL fails.......... ", "Incorrect", EXCEPTION_COLOR,
-     "    Line 55: EXPECT_EQUAL failed: std::string(\"a<b & c\") != \"abc\"\n"
+    {45, "passes...................... ", "Correct", PASS_COLOR, ""},
+    {49, "EXPECT fails................ ", "Incorrect", EXCEPTION_COLOR,
+     "    Line 50: EXPECT failed: quietly() > 2 is not true.\n"},
+    {53, "EXPECT_EQUAL fails.......... ", "Incorrect", EXCEPTION_COLOR,
+     "    Line 54: EXPECT_EQUAL failed: std::string(\"a<b & c\") != \"abc\"\n"
      "                    std::string(\"a<b & c\") = \"a<b & c\"\n"
      "                    \"abc\" = \"abc\"\n"},
-    {58, "EXPECT_ERROR fails.......... ", "Incorrect", EXCEPTION_COLOR,
-     "    Line 59: EXPECT_ERROR failed: quietly() did not raise an error.\n"},
-    {62, "EXPECT_NO_ERROR fails....... ", "Incorrect", EXCEPTION_COLOR,
-     "    Line 63: EXPECT_NO_ERROR failed: error(\"boom\") raised an error.\n"
+    {57, "EXPECT_ERROR fails.......... ", "Incorrect", EXCEPTION_COLOR,
+     "    Line 58: EXPECT_ERROR failed: quietly() did not raise an error.\n"},
+    {61, "EXPECT_NO_ERROR fails....... ", "Incorrect", EXCEPTION_COLOR,
+     "    Line 62: EXPECT_NO_ERROR failed: error(\"boom\") raised an error.\n"
      "                    Error: boom\n"},
-    {66, "calls error................. ", "Exception", EXCEPTION_COLOR,
+    {65, "calls error................. ", "Exception", EXCEPTION_COLOR,
      "    Test failed due to the program triggering an ErrorException.\n"
      "    \n"
      "    This means that the test did not fail because of a call\n"
@@ -53,7 +53,7 @@ const std::vector<Outcome> OUTCOMES = {
      "    some code explicitly called the error() function.\n"
      "    \n"
      "    Error: boom\n"},
-    {70, "throws a standard excepti... ", "Exception", EXCEPTION_COLOR,
+    {69, "throws a standard excepti... ", "Exception", EXCEPTION_COLOR,
      "    Test failed due to the program triggering an exception.\n"
      "    \n"
      "    This means that the test did not fail because of a call\n"
@@ -62,7 +62,7 @@ const std::vector<Outcome> OUTCOMES = {
      "    an error.\n"
      "    \n"
      "    Error: index 9\n"},
-    {74, "throws an int............... ", "Exception", EXCEPTION_COLOR,
+    {73, "throws an int............... ", "Exception", EXCEPTION_COLOR,
      "    Test failed due to the program triggering an unknown type\n"
      "    of exception. \n"
      "    \n"
@@ -71,16 +71,16 @@ const std::vector<Outcome> OUTCOMES = {
      "    some code triggered an error whose format we couldn't\n"
      "    recognize.\n"
      "    \n"},
-    {78, "leaks....................... ", "Leak", LEAK_COLOR,
+    {77, "leaks....................... ", "Leak", LEAK_COLOR,
      "    made two\n"
      "    Test had allocation count mismatch with these types:\n"
      "        Counted: Leaked 2 objects.\n"},
-    {84, "deletes once too often...... ", "Leak", LEAK_COLOR,
+    {83, "deletes once too often...... ", "Leak", LEAK_COLOR,
      "    \n"
      "    Test had allocation count mismatch with these types:\n"
      "        Counted: Deallocated 1 more object than allocated.\n"},
-    {88, "a name of thirty characte... ", "Correct", PASS_COLOR, "", "written"},
-    {92, "adds details................ ", "Correct", PASS_COLOR, "    first\n    \n    third\n"},
+    {87, "a name of thirty characte... ", "Correct", PASS_COLOR, "", "written"},
+    {91, "adds details................ ", "Correct", PASS_COLOR, "    first\n    \n    third\n"},
 };
 
 std::string groupReport(const std::string& group, bool colored) {
