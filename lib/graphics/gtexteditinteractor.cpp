@@ -1,7 +1,10 @@
 #include "graphics/gtexteditinteractor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "graphics/gthread.h"
@@ -118,7 +121,13 @@ void TextEditInteractor::removeTextChangeListener() {
 
 void TextEditInteractor::scrollToBottom() {
     GThread::runOnQtGuiThread([this] {
-        QScrollBar* scrollBar = textEdit()->verticalScrollBar();
+        QTextEdit* edit = textEdit();
+        // Qt lays a long document out in steps and sizes the scroll bar from a guess until it
+        // is done: finish the layout and hand its real size to the scroll bar first.
+        QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+        layout->blockBoundingRect(edit->document()->lastBlock());
+        emit layout->documentSizeChanged(layout->documentSize());
+        QScrollBar* scrollBar = edit->verticalScrollBar();
         scrollBar->setValue(scrollBar->maximum());
         scrollBar->setSliderPosition(scrollBar->maximum());
     });

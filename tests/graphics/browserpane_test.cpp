@@ -189,25 +189,31 @@ TEST_F(TempFolderTest, BrowserPaneLoadsALocalUrlGivenAtConstruction) {
     EXPECT_EQ(pane.getContentType(), "");
 }
 
-TEST_F(ShownBrowserPane, ScrollsToEitherEnd) {
-    std::string lines;
-    for (int i = 0; i < 200; i++) {
-        lines += "<p>line " + std::to_string(i) + "</p>";
+// Qt lays a page this long out in steps and, until it is done, sizes the scroll bar from the
+// part laid out so far.
+TEST_F(ShownBrowserPane, ScrollsToEitherEndOfALongPage) {
+    QString page;
+    for (int i = 0; i < 15000; i++) {
+        page += QString("<p>line %1</p>").arg(i);
     }
-    pane->setText(lines);
-    QScrollBar* scrollBar = browserOf(*pane)->verticalScrollBar();
-    auto valueAndMaximum = [scrollBar] {
-        std::pair<int, int> both;
-        onGui([&] { both = {scrollBar->value(), scrollBar->maximum()}; });
-        return both;
+    QTextBrowser* browser = browserOf(*pane);
+    // Whether the document's end is inside the viewport now.
+    auto endInView = [browser] {
+        QTextCursor end(browser->document());
+        end.movePosition(QTextCursor::End);
+        return browser->viewport()->rect().intersects(browser->cursorRect(end));
     };
-
-    pane->scrollToBottom();
-    auto [bottom, maximum] = valueAndMaximum();
-    EXPECT_GT(maximum, 0);
-    EXPECT_EQ(bottom, maximum);
-    pane->scrollToTop();
-    EXPECT_EQ(valueAndMaximum().first, 0);
+    bool atEnd = false;
+    bool atStart = true;
+    onGui([&] {
+        browser->setText(page);
+        pane->scrollToBottom();
+        atEnd = endInView();
+        pane->scrollToTop();
+        atStart = browser->verticalScrollBar()->value() == 0 && !endInView();
+    });
+    EXPECT_TRUE(atEnd);
+    EXPECT_TRUE(atStart);
 }
 
 TEST_F(ShownBrowserPane, LeftClickOnALinkIsReportedOnceAndNotFollowed) {
