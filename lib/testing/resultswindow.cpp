@@ -51,12 +51,15 @@ void setTextPreserveScroll(GBrowserPane* pane, std::string html, bool preserve) 
         QScrollBar* scrollBar = browser->verticalScrollBar();
         int position = scrollBar->value();
         browser->setHtml(QString::fromStdString(html));
-        if (!preserve) {
-            position = scrollBar->maximum();
+        if (preserve) {
+            scrollBar->setValue(position);
+            scrollBar->setSliderPosition(position);
         }
-        scrollBar->setValue(position);
-        scrollBar->setSliderPosition(position);
     });
+    if (!preserve) {
+        // The pane finishes the layout of a long page before it scrolls to the end.
+        pane->scrollToBottom();
+    }
 }
 
 } // namespace SimpleTest

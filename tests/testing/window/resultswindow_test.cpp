@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,26 +86,28 @@ TEST_F(ResultsPane, ShowsThePageItRenders) {
     EXPECT_EQ(pane->getText(), shownAs(resultsPage("li { color: red; }", groups, 0, 3, "")));
 }
 
+// Whether the document's end is inside the browser's viewport.
+bool endInView(QTextBrowser* browser) {
+    QTextCursor end(browser->document());
+    end.movePosition(QTextCursor::End);
+    return browser->viewport()->rect().intersects(browser->cursorRect(end));
+}
+
+// Long enough for Qt to lay the page out in steps.
 TEST_F(ResultsPane, KeepsTheScrollPositionWhileRunningAndEndsAtTheEnd) {
-    Vector<TestGroup> groups = manyTests(200, RUNNING);
+    const int count = 1500;
+    Vector<TestGroup> groups = manyTests(count, RUNNING);
     displayResults(pane, "", groups, -1, -1);
     onGui([this] { scrollBarOf(*pane)->setValue(40); });
-    groups[0].tests[199].result = PASS;
+    groups[0].tests[count - 1].result = PASS;
     displayResults(pane, "", groups, -1, -1);
     int value = 0;
-    int maximum = 0;
-    onGui([&] {
-        value = scrollBarOf(*pane)->value();
-        maximum = scrollBarOf(*pane)->maximum();
-    });
+    onGui([&] { value = scrollBarOf(*pane)->value(); });
     EXPECT_EQ(value, 40);
-    EXPECT_GT(maximum, 40);
-    displayResults(pane, "", groups, 0, 200);
-    onGui([&] {
-        value = scrollBarOf(*pane)->value();
-        maximum = scrollBarOf(*pane)->maximum();
-    });
-    EXPECT_EQ(value, maximum);
+    displayResults(pane, "", groups, 0, count);
+    bool atEnd = false;
+    onGui([&] { atEnd = endInView(static_cast<QTextBrowser*>(pane->getWidget())); });
+    EXPECT_TRUE(atEnd);
 }
 
 // The rows of one group of this file's two tests, with their locations.
@@ -114,7 +117,7 @@ std::string groupRows(const std::string& group, const std::string& passes,
            "<li class=\"pass\"><b>Correct</b>  (PROVIDED_TEST, " + passes + ")  passes</li>\n" +
            "<hr>\n" + "<li class=\"fail\"><b>Incorrect</b>  (PROVIDED_TEST, " + fails +
            ")  fails</li>" +
-           "<li class=\"fail\"><pre>    Line 25: EXPECT_EQUAL failed: 1 != 2\n"
+           "<li class=\"fail\"><pre>    Line 26: EXPECT_EQUAL failed: 1 != 2\n"
            "                    1 = 1\n"
            "                    2 = 2\n"
            "</pre></li>\n<hr>\n";
@@ -152,8 +155,8 @@ TEST(ResultsWindow, RunnerShowsTheFinalPageScrolledToItsEnd) {
     EXPECT_EQ(value, maximum);
     std::string page =
         "<html><style>" + shippedStyleSheet() + "</style><body><ul>" +
-        groupRows("PROVIDED_TEST", "resultswindow_test.cpp:20", "resultswindow_test.cpp:24") +
-        groupRows("resultswindow_test.cpp", "line  20", "line  24") +
+        groupRows("PROVIDED_TEST", "resultswindow_test.cpp:21", "resultswindow_test.cpp:25") +
+        groupRows("resultswindow_test.cpp", "line  21", "line  25") +
         "</ul><h3> Passed 2 of 4 tests. </h3></body></html>";
     EXPECT_EQ(html, shownAs(page));
 }
