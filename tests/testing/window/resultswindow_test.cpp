@@ -141,11 +141,13 @@ TEST(ResultsWindow, RunnerShowsTheFinalPageScrolledToItsEnd) {
     QWidget* window = resultsWindow();
     ASSERT_NE(window, nullptr);
     std::string title;
+    QSize size;
     std::string html;
     int value = -1;
     int maximum = -2;
     onGui([&] {
         title = window->windowTitle().toStdString();
+        size = window->size();
         auto* browser = window->findChild<QTextBrowser*>();
         html = browser->toHtml().toStdString();
         value = browser->verticalScrollBar()->value();
@@ -153,6 +155,9 @@ TEST(ResultsWindow, RunnerShowsTheFinalPageScrolledToItsEnd) {
     });
     EXPECT_EQ(title, "SimpleTest " + QCoreApplication::applicationName().toStdString());
     EXPECT_EQ(value, maximum);
+    // Room for the 700 by 600 canvas the window was made with.
+    EXPECT_GE(size.width(), 700);
+    EXPECT_GE(size.height(), 600);
     std::string page =
         "<html><style>" + shippedStyleSheet() + "</style><body><ul>" +
         groupRows("PROVIDED_TEST", "resultswindow_test.cpp:21", "resultswindow_test.cpp:25") +
