@@ -94,7 +94,11 @@ set(TOLVANE_LAYER_console
 set(TOLVANE_LAYER_testing
     testing/expectations.cpp testing/expectations.h
     testing/memorydiagnostics.cpp testing/memorydiagnostics.h
+    testing/resultspage.cpp
+    testing/resultswindow.cpp testing/resultswindow.h
+    testing/simpletest.cpp testing/simpletest.h
     testing/testcase.cpp testing/testcase.h
+    testing/testgroups.cpp
     testing/textutils.cpp testing/textutils.h)
 
 # The process entry point: the tolvane_main target.

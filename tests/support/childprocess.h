@@ -65,10 +65,11 @@ inline std::vector<char*> pointersTo(std::vector<std::string>& words) {
 
 // Collects standard output and error until the child closes both. Once its
 // standard error holds inputTrigger, writes a line to its standard input;
-// without a trigger its standard input is closed at once. Safe to call from
-// several threads: the child does nothing but set up its streams and exec.
+// without a trigger its standard input gets `input` (if any) and is closed at
+// once. Safe to call from several threads: the child does nothing but set up
+// its streams and exec.
 inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
-                            const std::string& environment = "") {
+                            const std::string& environment = "", const std::string& input = "") {
     std::vector<std::string> variables = childEnvironment(environment);
     std::vector<char*> argv = pointersTo(command);
     std::vector<char*> envp = pointersTo(variables);
@@ -93,6 +94,10 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     close(outPipe[1]);
     close(errPipe[1]);
     if (inputTrigger.empty()) {
+        // Small enough for the pipe's buffer, so it never waits for the child.
+        if (!input.empty() && write(inPipe[1], input.data(), input.size()) < 0) {
+            ADD_FAILURE() << "write: " << std::strerror(errno);
+        }
         close(inPipe[1]);
         inPipe[1] = -1;
     }
