@@ -47,11 +47,13 @@ _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int colu
     updateOwnerCounts();
 }
 
-// Qt may delete the widget with its window; the owner must not keep using it.
+// Qt may delete the widget with its window; the owner must not keep using it, and the widget
+// fires nothing while Qt takes its cells down.
 _Internal_QTableWidget::~_Internal_QTableWidget() {
     if (GTable* table = owner()) {
         table->_iqtableview = nullptr;
     }
+    detach();
 }
 
 void _Internal_QTableWidget::updateOwnerCounts() {
