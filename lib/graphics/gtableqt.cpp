@@ -47,13 +47,16 @@ _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int colu
     updateOwnerCounts();
 }
 
-// Qt may delete the widget with its window; the owner must not keep using it, and the widget
-// fires nothing while Qt takes its cells down.
+// Qt may delete the widget with its window; the owner must not keep using it. The model and
+// the selection model outlive this part of the widget (QWidget deletes them), so what they
+// report on their way out must not reach it.
 _Internal_QTableWidget::~_Internal_QTableWidget() {
     if (GTable* table = owner()) {
         table->_iqtableview = nullptr;
     }
     detach();
+    QObject::disconnect(model(), nullptr, this, nullptr);
+    QObject::disconnect(selectionModel(), nullptr, this, nullptr);
 }
 
 void _Internal_QTableWidget::updateOwnerCounts() {
