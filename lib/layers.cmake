@@ -74,6 +74,7 @@ set(TOLVANE_LAYER_widgets
     graphics/glabel.cpp graphics/glabel.h
     graphics/glayout.cpp graphics/glayout.h
     graphics/goptionpane.cpp graphics/goptionpane.h
+    graphics/gtable.cpp graphics/gtable.h graphics/gtableqt.cpp graphics/gtablestyle.cpp
     graphics/gtextarea.cpp graphics/gtextarea.h
     graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h
     graphics/gtextfield.cpp graphics/gtextfield.h
