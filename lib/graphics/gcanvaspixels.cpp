@@ -518,17 +518,16 @@ void GCanvas::storePixelLocked(int x, int y, int argb) {
     reinterpret_cast<QRgb*>(image->scanLine(y))[x] = static_cast<QRgb>(argb);
 }
 
+// On the calling thread: only making or remaking the image goes to the GUI thread.
 void GCanvas::writePixel(double x, double y, int argb) {
     const int px = static_cast<int>(x);
     const int py = static_cast<int>(y);
-    GThread::runOnQtGuiThread([this, px, py, argb] {
-        {
-            CanvasWriteLock lock;
-            prepareImageLocked();
-            storePixelLocked(px, py, argb);
-        }
-        conditionalRepaintRegion(px, py, 1, 1);
-    });
+    ensureBackgroundImage();
+    {
+        CanvasWriteLock lock;
+        storePixelLocked(px, py, argb);
+    }
+    conditionalRepaintRegion(px, py, 1, 1);
 }
 
 void GCanvas::writeGrid(const Grid<int>& grid, int (*convert)(int)) {

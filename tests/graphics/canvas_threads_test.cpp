@@ -100,19 +100,22 @@ TEST(CanvasThreadsTest, ChangesWhileTheGuiThreadPaints) {
     EXPECT_EQ(canvas.getPixel(59, 39), 0x123456);
 }
 
-// A repaint still queued when its canvas is destroyed must not touch the canvas.
-TEST(CanvasThreadsTest, RepaintQueuedForADestroyedCanvasDoesNothing) {
+// A change still waiting for its frame when its canvas is destroyed must not touch the canvas.
+TEST(CanvasThreadsTest, ChangeWaitingWhenItsCanvasIsDestroyedPaintsNothing) {
     auto* canvas = new GCanvas(20, 20, 0xFFFFFF);
     QWidget* widget = canvas->getWidget();
     showWidget(widget);
+    GRect rect(0, 0, 5, 5);
+    canvas->add(rect);
     std::promise<void> release;
     std::shared_future<void> released(release.get_future());
     GThread::runOnQtGuiThreadAsync([released] { released.wait(); });
     GThread::runOnQtGuiThreadAsync([canvas] { delete canvas; });
-    canvas->repaint();
-    canvas->repaintRegion(0, 0, 5, 5);
+    rect.setColor("red");
+    canvas->setPixel(1, 1, 0xFF0000);
     release.set_value();
     onGui([] {});
+    GThread::getCurrentThread()->sleep(0);
     onGui([widget] { delete widget; });
     SUCCEED();
 }
