@@ -403,12 +403,26 @@ void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
     if (!canvas) {
         return;
     }
-    QPainter painter(this);
-    setPaintHints(&painter);
+    const QRect area = event->rect() & rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    if (_paintBuffer.size() != size()) {
+        _paintBuffer = QImage(size(), QImage::Format_ARGB32);
+    }
+    QPainter buffer(&_paintBuffer);
+    buffer.setCompositionMode(QPainter::CompositionMode_Source);
+    buffer.fillRect(area, Qt::transparent);
+    buffer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    buffer.setClipRect(area);
+    setPaintHints(&buffer);
     {
         CanvasReadLock lock;
-        canvas->drawArea(&painter, event->rect());
+        canvas->drawArea(&buffer, area);
     }
+    buffer.end();
+    QPainter painter(this);
+    painter.drawImage(area, _paintBuffer, area);
     painter.end();
 }
 

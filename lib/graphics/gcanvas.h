@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 #include <atomic>
@@ -12,7 +13,6 @@
 #include "graphics/ginteractor.h"
 
 class GImage;
-class QImage;
 class _Internal_QCanvas;
 
 // A widget that shows a background pixel image under live graphical objects.
@@ -199,6 +199,10 @@ protected:
 
 private:
     friend class GCanvas;
+
+    // Objects are painted into this ARGB image, then copied onto the widget: Qt's raster
+    // engine draws antialiased shapes several times faster there than on a window's surface.
+    QImage _paintBuffer;
 
     template <typename QtEvent>
     void fireIfAccepted(QtEvent* event, EventType eventType, const std::string& eventName) {
