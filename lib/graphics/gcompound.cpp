@@ -68,9 +68,10 @@ void GCompound::conditionalRepaint() {
     }
 }
 
+// An area with no size of its own (an object's box turned inside out) marks all.
 void GCompound::conditionalRepaintRegion(int x, int y, int width, int height) {
-    if (_autoRepaint && width > 0 && height > 0) {
-        markDirty(QRect(x, y, width, height));
+    if (_autoRepaint) {
+        markDirty(width > 0 && height > 0 ? QRect(x, y, width, height) : QRect());
     }
 }
 
