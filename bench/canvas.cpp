@@ -29,7 +29,7 @@ const int FRAMES = 100;
 const int PIXEL_SIDE = 100;
 const int CANVAS_WIDTH = 400;
 const int CANVAS_HEIGHT = 300;
-const int ANIMATION_FRAMES = 25;
+const int ANIMATION_FRAMES = 50;
 const double FRAME_PAUSE_MS = 20;
 const double FRAMES_ASKED = 1000 / FRAME_PAUSE_MS;
 const double BALL_SIZE = 12;
@@ -320,12 +320,16 @@ BENCHMARK(BM_CanvasAnimation)
     ->Arg(50)
     ->Arg(200)
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_QtAnimationAnchor)
     ->Arg(50)
     ->Arg(200)
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_QPainterShapes)->Unit(benchmark::kMillisecond)->UseRealTime();

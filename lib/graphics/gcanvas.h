@@ -143,7 +143,7 @@ private:
     QSize preparedImageSize() const;
     void keepShownSize(const QSize& size);
     void forgetShownSize();
-    void requirePixelPosition(double x, double y, const std::string& caller) const;
+    void requirePixelPosition(double x, double y, const char* caller) const;
     void requireGridSize(const Grid<int>& grid) const;
 
     // These expect the caller to hold the lock; the write ones run on the GUI thread.

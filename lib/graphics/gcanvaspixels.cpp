@@ -547,9 +547,15 @@ int GCanvas::backgroundFill() const {
     return GColor::hasAlpha(getBackground()) ? value : opaque(value);
 }
 
-void GCanvas::requirePixelPosition(double x, double y, const std::string& caller) const {
+// A position inside passes without building the check's texts, which cost more than the write.
+void GCanvas::requirePixelPosition(double x, double y, const char* caller) const {
     const QSize size = widgetSize();
-    require::inRange2D(x, y, size.width() - 1.0, size.height() - 1.0, caller, "x", "y");
+    const double maxX = size.width() - 1.0;
+    const double maxY = size.height() - 1.0;
+    if (x >= 0 && y >= 0 && x <= maxX && y <= maxY) {
+        return;
+    }
+    require::inRange2D(x, y, maxX, maxY, caller, "x", "y");
 }
 
 void GCanvas::requireGridSize(const Grid<int>& grid) const {
