@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "graphics/gthread.h"
@@ -13,6 +14,9 @@ namespace {
 
 // About one frame of a 60 Hz screen.
 const std::chrono::milliseconds FRAME(16);
+// The first change after a quiet spell waits this long for the rest of its burst (a program
+// moving all its objects), so that painting does not hold the canvas lock against it.
+const std::chrono::milliseconds GATHER(4);
 const std::chrono::milliseconds PAINT_CHECK(10);
 // A waiter gives up on a paint after this long: a GUI thread that is itself waiting for the
 // waiter must not hold it forever.
@@ -51,7 +55,10 @@ void RepaintScheduler::markDirty(const void* owner, const QPointer<QWidget>& wid
             entry.area |= area;
         }
         queueFrame = !_frameQueued;
-        _frameQueued = true;
+        if (queueFrame) {
+            _frameQueued = true;
+            _firstChange = std::chrono::steady_clock::now();
+        }
     }
     if (queueFrame) {
         GThread::runOnQtGuiThreadAsync([this] { runFrameWhenDue(); });
@@ -105,12 +112,14 @@ void RepaintScheduler::paintPendingDuring(const std::function<void()>& wait) {
     }
 }
 
-// A frame comes at the earliest one frame after the last; until then, changes gather.
+// A frame comes at the earliest one frame after the last, and a moment after the first change
+// it paints; until then, changes gather.
 void RepaintScheduler::runFrameWhenDue() {
     std::chrono::steady_clock::duration early{0};
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        early = _lastFrame + FRAME - std::chrono::steady_clock::now();
+        const auto due = std::max(_lastFrame + FRAME, _firstChange + GATHER);
+        early = due - std::chrono::steady_clock::now();
     }
     if (early > std::chrono::steady_clock::duration::zero()) {
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(early).count();

@@ -60,6 +60,7 @@ private:
     int _paintsInProgress = 0;
     bool _frameQueued = false;
     std::chrono::steady_clock::time_point _lastFrame;
+    std::chrono::steady_clock::time_point _firstChange;
 };
 
 } // namespace tolvanelib
