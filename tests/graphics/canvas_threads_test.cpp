@@ -132,7 +132,10 @@ TEST(CanvasThreadsTest, MembersDeletedAndRestackedWhileTheGuiThreadPaints) {
     std::vector<std::unique_ptr<GOval>> grouped;
     auto group = std::make_unique<GCompound>();
     canvas.add(group.get());
-    for (int i = 0; i < 150; i++) {
+    // Changes no longer wait for the GUI thread, so the loop goes on until paints have
+    // really come in between (bounded, should the GUI thread never get its turn).
+    const int paintsBefore = painting.paints();
+    for (int i = 0; i < 150 || (painting.paints() < paintsBefore + 3 && i < 20000); i++) {
         auto rect = std::make_unique<GRect>(i % 50, i % 30, 8, 8);
         auto text = std::make_unique<GText>("moving", i % 40, 20);
         canvas.add(rect.get());
@@ -163,6 +166,6 @@ TEST(CanvasThreadsTest, MembersDeletedAndRestackedWhileTheGuiThreadPaints) {
               static_cast<int>(std::count_if(grouped.begin(), grouped.end(), [&](const auto& oval) {
                   return oval->getParent() == group.get();
               })));
-    EXPECT_GT(painting.paints(), 0);
+    EXPECT_GE(painting.paints(), paintsBefore + 3);
     canvas.removeAll();
 }
