@@ -5,14 +5,19 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "graphics/gcanvas.h"
 #include "graphics/gimage.h"
 #include "graphics/gshapes.h"
 #include "graphics/gthread.h"
+#include "graphics/gwindow.h"
 
 #include "guibenchmain.h"
 
@@ -24,6 +29,10 @@ const int FRAMES = 100;
 const int PIXEL_SIDE = 100;
 const int CANVAS_WIDTH = 400;
 const int CANVAS_HEIGHT = 300;
+const int ANIMATION_FRAMES = 50;
+const double FRAME_PAUSE_MS = 20;
+const double FRAMES_ASKED = 1000 / FRAME_PAUSE_MS;
+const double BALL_SIZE = 12;
 
 void onGuiThread(const std::function<void()>& work) {
     GThread::runOnQtGuiThread(work);
@@ -36,9 +45,9 @@ std::unique_ptr<GCanvas> shownCanvas(int width, int height) {
     return canvas;
 }
 
-std::vector<std::unique_ptr<GRect>> makeShapes() {
+std::vector<std::unique_ptr<GRect>> makeShapes(int count = SHAPES) {
     std::vector<std::unique_ptr<GRect>> shapes;
-    for (int i = 0; i < SHAPES; i++) {
+    for (int i = 0; i < count; i++) {
         shapes.push_back(std::make_unique<GRect>(i * 7 % 380, i * 13 % 280, 20, 20));
         shapes.back()->setFilled(true);
         shapes.back()->setFillColor(i % 2 ? "red" : "blue");
@@ -70,6 +79,111 @@ void BM_CanvasAddShapes(benchmark::State& state) {
         state.ResumeTiming();
     }
     canvas->removeAll();
+}
+
+// Automatic repaint on, ended by a pause: every add is on screen when it returns.
+void BM_CanvasAddShapesAutoRepaint(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto canvas = shownCanvas(CANVAS_WIDTH, CANVAS_HEIGHT);
+    auto shapes = makeShapes(count);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& shape : shapes) {
+            canvas->add(shape.get());
+        }
+        pause(0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        canvas->removeAll();
+        pause(0);
+        state.ResumeTiming();
+    }
+    canvas->removeAll();
+    state.counters["us_per_shape"] =
+        seconds * 1e6 / (static_cast<double>(count) * state.iterations());
+}
+
+// A beginner's animation: K balls moved each frame, then pause(20), asking for 50 frames/s.
+void BM_CanvasAnimation(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    auto canvas = shownCanvas(CANVAS_WIDTH, CANVAS_HEIGHT);
+    std::vector<std::unique_ptr<GOval>> ovals;
+    for (int i = 0; i < balls; i++) {
+        ovals.push_back(std::make_unique<GOval>(i * 7 % 380, i * 13 % 280, BALL_SIZE, BALL_SIZE));
+        ovals.back()->setFilled(true);
+        ovals.back()->setFillColor(i % 2 ? "red" : "blue");
+        canvas->add(ovals.back().get());
+    }
+    pause(0);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < ANIMATION_FRAMES; frame++) {
+            const double step = frame % 2 ? 1 : -1;
+            for (auto& oval : ovals) {
+                oval->move(step, step);
+            }
+            pause(FRAME_PAUSE_MS);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    canvas->removeAll();
+    const double fps = ANIMATION_FRAMES * state.iterations() / seconds;
+    state.counters["fps"] = fps;
+    state.counters["of_asked"] = fps / FRAMES_ASKED;
+}
+
+// The plain Qt program beside it: a widget paints the balls from shared data; a worker
+// thread moves the data under a mutex and posts one update() per frame.
+class BallsWidget : public QWidget {
+public:
+    std::mutex mutex;
+    std::vector<QPointF> positions;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = 0; i < positions.size(); i++) {
+            painter.setBrush(i % 2 ? Qt::red : Qt::blue);
+            painter.drawEllipse(QRectF(positions[i], QSizeF(BALL_SIZE, BALL_SIZE)));
+        }
+    }
+};
+
+void BM_QtAnimationAnchor(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    BallsWidget* widget = nullptr;
+    onGuiThread([&widget, balls] {
+        widget = new BallsWidget;
+        for (int i = 0; i < balls; i++) {
+            widget->positions.emplace_back(i * 7 % 380, i * 13 % 280);
+        }
+        widget->resize(CANVAS_WIDTH, CANVAS_HEIGHT);
+        widget->show();
+    });
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < ANIMATION_FRAMES; frame++) {
+            const double step = frame % 2 ? 1 : -1;
+            {
+                std::lock_guard<std::mutex> lock(widget->mutex);
+                for (QPointF& position : widget->positions) {
+                    position += QPointF(step, step);
+                }
+            }
+            GThread::runOnQtGuiThreadAsync([widget] { widget->update(); });
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(FRAME_PAUSE_MS));
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    onGuiThread([widget] { delete widget; });
+    const double fps = ANIMATION_FRAMES * state.iterations() / seconds;
+    state.counters["fps"] = fps;
+    state.counters["of_asked"] = fps / FRAMES_ASKED;
 }
 
 void BM_QPainterShapes(benchmark::State& state) {
@@ -194,6 +308,30 @@ void BM_QPainterDrawPoints(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CanvasAddShapes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanvasAddShapesAutoRepaint)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CanvasAnimation)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_QtAnimationAnchor)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_QPainterShapes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanvasMoveImages)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QPainterMoveImages)->Unit(benchmark::kMillisecond)->UseRealTime();

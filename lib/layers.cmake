@@ -57,6 +57,7 @@ set(TOLVANE_LAYER_graphics
     graphics/gimage.cpp graphics/gimage.h
     graphics/ginteractor.cpp graphics/ginteractor.h
     graphics/gobject.cpp graphics/gobject.h
+    graphics/grepaintscheduler.cpp graphics/grepaintscheduler.h
     graphics/gshapes.cpp graphics/gshapes.h
     graphics/gtext.cpp graphics/gtext.h)
 

@@ -121,15 +121,13 @@ void GCanvas::detachWidget() {
     _iqcanvas = nullptr;
 }
 
-// The compound takes the canvas lock for its changes itself.
+// The compound changes on the calling thread under the canvas lock, which it takes itself.
 void GCanvas::add(GObject* gobj) {
-    require::nonNull(gobj, "GCompound::add");
-    GThread::runOnQtGuiThread([this, gobj] { _gcompound.add(gobj); });
+    _gcompound.add(gobj);
 }
 
 void GCanvas::add(GObject* gobj, double x, double y) {
-    require::nonNull(gobj, "GCompound::add");
-    GThread::runOnQtGuiThread([this, gobj, x, y] { _gcompound.add(gobj, x, y); });
+    _gcompound.add(gobj, x, y);
 }
 
 void GCanvas::add(GObject& gobj) {
@@ -146,7 +144,15 @@ void GCanvas::clear() {
 }
 
 void GCanvas::clearObjects() {
-    GThread::runOnQtGuiThread([this] { _gcompound.clear(); });
+    _gcompound.clear();
+}
+
+void GCanvas::conditionalRepaint() {
+    _gcompound.conditionalRepaint();
+}
+
+void GCanvas::conditionalRepaintRegion(int x, int y, int width, int height) {
+    _gcompound.conditionalRepaintRegion(x, y, width, height);
 }
 
 bool GCanvas::contains(double x, double y) const {
@@ -162,6 +168,13 @@ void GCanvas::draw(QPainter* painter) {
         painter->drawImage(0, 0, *_backgroundImage);
     }
     _gcompound.draw(painter);
+}
+
+void GCanvas::drawArea(QPainter* painter, const QRect& area) {
+    if (_backgroundImage) {
+        painter->drawImage(area.topLeft(), *_backgroundImage, area);
+    }
+    _gcompound.drawArea(painter, area);
 }
 
 std::string GCanvas::getBackground() const {
@@ -212,8 +225,7 @@ bool GCanvas::isAutoRepaint() const {
 }
 
 void GCanvas::remove(GObject* gobj) {
-    require::nonNull(gobj, "GCompound::remove");
-    GThread::runOnQtGuiThread([this, gobj] { _gcompound.remove(gobj); });
+    _gcompound.remove(gobj);
 }
 
 void GCanvas::remove(GObject& gobj) {
@@ -221,27 +233,16 @@ void GCanvas::remove(GObject& gobj) {
 }
 
 void GCanvas::removeAll() {
-    GThread::runOnQtGuiThread([this] { _gcompound.removeAll(); });
+    _gcompound.removeAll();
 }
 
-// Queued without waiting; a canvas destroyed meanwhile has detached its widget.
-// The paint takes the canvas lock itself.
+// Returns once painted; the paint takes the canvas lock itself.
 void GCanvas::repaint() {
-    QPointer<_Internal_QCanvas> widget(_iqcanvas);
-    GThread::runOnQtGuiThreadAsync([widget] {
-        if (!widget.isNull() && widget->owner()) {
-            widget->repaint();
-        }
-    });
+    _gcompound.repaint();
 }
 
 void GCanvas::repaintRegion(int x, int y, int width, int height) {
-    QPointer<_Internal_QCanvas> widget(_iqcanvas);
-    GThread::runOnQtGuiThreadAsync([widget, x, y, width, height] {
-        if (!widget.isNull() && widget->owner()) {
-            widget->repaint(x, y, width, height);
-        }
-    });
+    _gcompound.repaintRegion(x, y, width, height);
 }
 
 void GCanvas::resize(double width, double height, bool /*validate*/) {
@@ -251,10 +252,7 @@ void GCanvas::resize(double width, double height, bool /*validate*/) {
 }
 
 void GCanvas::setAutoRepaint(bool autoRepaint) {
-    GThread::runOnQtGuiThread([this, autoRepaint] {
-        CanvasWriteLock lock;
-        _gcompound.setAutoRepaint(autoRepaint);
-    });
+    _gcompound.setAutoRepaint(autoRepaint);
 }
 
 // The background is changed under the write lock: resizes on the GUI thread read it.
@@ -405,12 +403,26 @@ void _Internal_QCanvas::paintEvent(QPaintEvent* event) {
     if (!canvas) {
         return;
     }
-    QPainter painter(this);
-    setPaintHints(&painter);
+    const QRect area = event->rect() & rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    if (_paintBuffer.size() != size()) {
+        _paintBuffer = QImage(size(), QImage::Format_ARGB32);
+    }
+    QPainter buffer(&_paintBuffer);
+    buffer.setCompositionMode(QPainter::CompositionMode_Source);
+    buffer.fillRect(area, Qt::transparent);
+    buffer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    buffer.setClipRect(area);
+    setPaintHints(&buffer);
     {
         CanvasReadLock lock;
-        canvas->draw(&painter);
+        canvas->drawArea(&buffer, area);
     }
+    buffer.end();
+    QPainter painter(this);
+    painter.drawImage(area, _paintBuffer, area);
     painter.end();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 #include <atomic>
@@ -12,12 +13,13 @@
 #include "graphics/ginteractor.h"
 
 class GImage;
-class QImage;
 class _Internal_QCanvas;
 
 // A widget that shows a background pixel image under live graphical objects.
-// Changes run on the GUI thread under the canvas lock (tolvanelib::canvasLock);
-// queries read on the calling thread under it, shared, as painting does.
+// Changes of objects and pixels are made on the calling thread under the canvas
+// lock (tolvanelib::canvasLock) and painted by the GUI thread at its next frame
+// (graphics/grepaintscheduler.h); queries read on the calling thread under the
+// lock, shared, as painting does.
 class GCanvas : public virtual GInteractor, public virtual GDrawingSurface {
 public:
     static const int WIDTH_HEIGHT_MAX;
@@ -36,6 +38,7 @@ public:
     using GDrawingSurface::getForeground;
     using GDrawingSurface::getForegroundInt;
 
+    using GDrawingSurface::conditionalRepaintRegion;
     using GDrawingSurface::draw;
     using GDrawingSurface::repaintRegion;
     using GDrawingSurface::setPixel;
@@ -47,6 +50,8 @@ public:
     void clear() override;
     virtual void clearObjects();
     virtual void clearPixels();
+    void conditionalRepaint() override;
+    void conditionalRepaintRegion(int x, int y, int width, int height) override;
     virtual bool contains(double x, double y) const;
     virtual int countDiffPixels(const GCanvas& image) const;
     virtual int countDiffPixels(const GCanvas& image, int xmin, int ymin, int xmax, int ymax) const;
@@ -124,6 +129,8 @@ private:
     friend class _Internal_QCanvas;
 
     void init(double width, double height, int background, QWidget* parent);
+    // Draws what lies in the area; the caller holds the canvas lock.
+    void drawArea(QPainter* painter, const QRect& area);
     void detachWidget();
 
     void ensureBackgroundImage();
@@ -136,7 +143,7 @@ private:
     QSize preparedImageSize() const;
     void keepShownSize(const QSize& size);
     void forgetShownSize();
-    void requirePixelPosition(double x, double y, const std::string& caller) const;
+    void requirePixelPosition(double x, double y, const char* caller) const;
     void requireGridSize(const Grid<int>& grid) const;
 
     // These expect the caller to hold the lock; the write ones run on the GUI thread.
@@ -192,6 +199,10 @@ protected:
 
 private:
     friend class GCanvas;
+
+    // Objects are painted into this ARGB image, then copied onto the widget: Qt's raster
+    // engine draws antialiased shapes several times faster there than on a window's surface.
+    QImage _paintBuffer;
 
     template <typename QtEvent>
     void fireIfAccepted(QtEvent* event, EventType eventType, const std::string& eventName) {

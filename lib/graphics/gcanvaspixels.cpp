@@ -518,17 +518,16 @@ void GCanvas::storePixelLocked(int x, int y, int argb) {
     reinterpret_cast<QRgb*>(image->scanLine(y))[x] = static_cast<QRgb>(argb);
 }
 
+// On the calling thread: only making or remaking the image goes to the GUI thread.
 void GCanvas::writePixel(double x, double y, int argb) {
     const int px = static_cast<int>(x);
     const int py = static_cast<int>(y);
-    GThread::runOnQtGuiThread([this, px, py, argb] {
-        {
-            CanvasWriteLock lock;
-            prepareImageLocked();
-            storePixelLocked(px, py, argb);
-        }
-        conditionalRepaintRegion(px, py, 1, 1);
-    });
+    ensureBackgroundImage();
+    {
+        CanvasWriteLock lock;
+        storePixelLocked(px, py, argb);
+    }
+    conditionalRepaintRegion(px, py, 1, 1);
 }
 
 void GCanvas::writeGrid(const Grid<int>& grid, int (*convert)(int)) {
@@ -548,9 +547,15 @@ int GCanvas::backgroundFill() const {
     return GColor::hasAlpha(getBackground()) ? value : opaque(value);
 }
 
-void GCanvas::requirePixelPosition(double x, double y, const std::string& caller) const {
+// A position inside passes without building the check's texts, which cost more than the write.
+void GCanvas::requirePixelPosition(double x, double y, const char* caller) const {
     const QSize size = widgetSize();
-    require::inRange2D(x, y, size.width() - 1.0, size.height() - 1.0, caller, "x", "y");
+    const double maxX = size.width() - 1.0;
+    const double maxY = size.height() - 1.0;
+    if (x >= 0 && y >= 0 && x <= maxX && y <= maxY) {
+        return;
+    }
+    require::inRange2D(x, y, maxX, maxY, caller, "x", "y");
 }
 
 void GCanvas::requireGridSize(const Grid<int>& grid) const {

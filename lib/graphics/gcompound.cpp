@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
+#include "graphics/grepaintscheduler.h"
 #include "graphics/gthread.h"
 #include "util/require.h"
 
 using tolvanelib::CanvasWriteLock;
+using tolvanelib::RepaintScheduler;
 using tolvanelib::toPaintCoordinate;
+
+namespace {
+
+// Beyond an object's box and half its line: room for antialiasing and glyphs that overhang.
+const double PAINT_MARGIN = 2;
+
+} // namespace
 
 GCompound::GCompound() : GObject(0, 0, 0, 0), _autoRepaint(true) {}
 
 GCompound::~GCompound() {
+    RepaintScheduler::instance().forget(this);
     leaveCompounds();
     CanvasWriteLock lock;
     for (GObject* gobj : _contents) {
@@ -23,7 +33,7 @@ void GCompound::add(GObject* gobj) {
     MemberArea area;
     {
         CanvasWriteLock lock;
-        if (findGObject(gobj) >= 0) {
+        if (listsLocked(gobj)) {
             return;
         }
         _contents.add(gobj);
@@ -54,19 +64,34 @@ void GCompound::clear() {
 
 void GCompound::conditionalRepaint() {
     if (_autoRepaint) {
-        repaint();
+        markDirty(QRect());
     }
 }
 
+// An area with no size of its own (an object's box turned inside out) marks all.
 void GCompound::conditionalRepaintRegion(int x, int y, int width, int height) {
     if (_autoRepaint) {
-        repaintRegion(x, y, width, height);
+        markDirty(width > 0 && height > 0 ? QRect(x, y, width, height) : QRect());
     }
 }
 
 void GCompound::conditionalRepaintRegion(const GRectangle& bounds) {
-    if (_autoRepaint) {
-        repaintRegion(bounds);
+    conditionalRepaintRegion(toPaintCoordinate(bounds.x), toPaintCoordinate(bounds.y),
+                             toPaintCoordinate(bounds.width), toPaintCoordinate(bounds.height));
+}
+
+// A compound inside another has no widget of its own; the top-most one paints.
+void GCompound::markDirty(const QRect& area) {
+    if (!_widget.isNull()) {
+        RepaintScheduler::instance().markDirty(this, _widget, area);
+        return;
+    }
+    if (GCompound* top = topCompound()) {
+        if (area.isEmpty()) {
+            top->conditionalRepaint();
+        } else {
+            top->conditionalRepaintRegion(area.x(), area.y(), area.width(), area.height());
+        }
     }
 }
 
@@ -87,6 +112,33 @@ void GCompound::draw(QPainter* painter) {
         if (gobj->isVisible()) {
             gobj->draw(painter);
         }
+    }
+}
+
+bool GCompound::listsLocked(GObject* gobj) const {
+    const std::vector<GCompound*>& listedIn = gobj->_listedIn;
+    return std::find(listedIn.begin(), listedIn.end(), this) != listedIn.end();
+}
+
+// Transformed members and nested compounds are always drawn: their boxes may not say
+// where they paint.
+void GCompound::drawArea(QPainter* painter, const QRect& area) {
+    const QRectF target(area);
+    for (GObject* gobj : _contents) {
+        if (!gobj->isVisible()) {
+            continue;
+        }
+        if (!gobj->isTransformed() && !dynamic_cast<GCompound*>(gobj)) {
+            const GRectangle bounds = gobj->getBounds();
+            const double margin = (gobj->getLineWidth() + 1) / 2 + PAINT_MARGIN;
+            const QRectF box = QRectF(bounds.x, bounds.y, bounds.width, bounds.height)
+                                   .normalized()
+                                   .adjusted(-margin, -margin, margin, margin);
+            if (!box.intersects(target)) {
+                continue;
+            }
+        }
+        gobj->draw(painter);
     }
 }
 
@@ -186,14 +238,17 @@ void GCompound::removeAt(int index) {
 }
 
 // A compound inside another has no widget of its own; the top-most one repaints.
+// Returns once painted.
 void GCompound::repaint() {
     if (_widget.isNull()) {
         GObject::repaint();
         return;
     }
-    GThread::runOnQtGuiThread([this] {
-        if (!_widget.isNull()) {
-            _widget->repaint();
+    RepaintScheduler::instance().forget(this);
+    QPointer<QWidget> widget = _widget;
+    GThread::runOnQtGuiThread([widget] {
+        if (!widget.isNull()) {
+            widget->repaint();
         }
     });
 }
@@ -203,11 +258,13 @@ void GCompound::repaintRegion(int x, int y, int width, int height) {
         if (GCompound* top = topCompound()) {
             top->conditionalRepaintRegion(x, y, width, height);
         }
+        RepaintScheduler::instance().paintPendingNow();
         return;
     }
-    GThread::runOnQtGuiThread([this, x, y, width, height] {
-        if (!_widget.isNull()) {
-            _widget->repaint(x, y, width, height);
+    QPointer<QWidget> widget = _widget;
+    GThread::runOnQtGuiThread([widget, x, y, width, height] {
+        if (!widget.isNull()) {
+            widget->repaint(x, y, width, height);
         }
     });
 }
@@ -217,11 +274,16 @@ void GCompound::repaintRegion(const GRectangle& bounds) {
                   toPaintCoordinate(bounds.width), toPaintCoordinate(bounds.height));
 }
 
+// Changes made while it was on are painted before it goes off.
 void GCompound::setAutoRepaint(bool autoRepaint) {
-    _autoRepaint = autoRepaint;
+    if (!_autoRepaint.exchange(autoRepaint) || autoRepaint) {
+        return;
+    }
+    RepaintScheduler::instance().paintPendingNow();
 }
 
 void GCompound::setWidget(QWidget* widget) {
+    RepaintScheduler::instance().forget(this);
     _widget = widget;
 }
 

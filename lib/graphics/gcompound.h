@@ -10,9 +10,10 @@
 #include "graphics/gobject.h"
 
 // An ordered collection of graphical objects, drawn back (index 0) to front.
-// It keeps only their addresses; the top-most compound repaints its widget
-// on the GUI thread when its contents change. The member list changes under
-// the canvas lock; whoever draws a compound holds that lock.
+// It keeps only their addresses; when its contents change, the top-most
+// compound marks its widget for the GUI thread's next frame, without waiting
+// (automatic repaint), while repaint() returns once painted. The member list
+// changes under the canvas lock; whoever draws a compound holds that lock.
 class GCompound : public GObject {
 public:
     using GObject::contains;
@@ -73,12 +74,19 @@ private:
         GRectangle bounds;
     };
 
+    // Draws the members that may reach into the area; the caller holds the canvas lock.
+    void drawArea(QPainter* painter, const QRect& area);
+
     // These expect the caller to hold the canvas lock for writing.
     MemberArea takeMemberLocked(int index);
     bool releaseAllLocked();
     void releaseMember(GObject* gobj);
     void forgetMemberLocked(GObject* gobj);
     static MemberArea areaOf(GObject* gobj);
+    // Whether the member lists this compound: constant time, as an object is in few compounds.
+    bool listsLocked(GObject* gobj) const;
+    // Marks the area (all of it when empty) for the top-most widget's next frame.
+    void markDirty(const QRect& area);
 
     // Moves a member to the index target(its index, the last index) gives.
     template <typename Target>

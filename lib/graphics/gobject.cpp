@@ -8,6 +8,7 @@
 #include "graphics/gcolor.h"
 #include "graphics/gcompound.h"
 #include "graphics/gfont.h"
+#include "graphics/grepaintscheduler.h"
 #include "system/error.h"
 #include "util/require.h"
 
@@ -197,9 +198,18 @@ GCompound* GObject::topCompound() const {
     return top;
 }
 
+void GObject::noteChange() {
+    if (GCompound* top = topCompound()) {
+        top->conditionalRepaint();
+    } else if (auto* self = dynamic_cast<GCompound*>(this)) {
+        self->conditionalRepaint();
+    }
+}
+
 void GObject::repaint() {
     if (GCompound* top = topCompound()) {
         top->conditionalRepaint();
+        tolvanelib::RepaintScheduler::instance().paintPendingNow();
     }
 }
 

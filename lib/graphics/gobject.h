@@ -22,8 +22,8 @@ namespace tolvanelib {
 
 // The lock over everything canvases paint: objects, the member lists of
 // compounds and the canvases' pixels. Painting holds it shared; a change holds
-// it alone and repaints only once it has let go. One lock serves every canvas,
-// since an object may be listed in several compounds and move between canvases.
+// it alone and marks the canvas for its next paint only once it has let go. One lock serves every
+// canvas, since an object may be listed in several compounds and move between canvases.
 std::shared_mutex& canvasLock();
 
 class CanvasWriteLock : public std::unique_lock<std::shared_mutex> {
@@ -41,7 +41,8 @@ public:
 // Base of every graphical object a canvas draws: location, size, colors,
 // fill, font, line, opacity, visibility, a drawing transform and the link to
 // the compound that holds it. Every change is made under the canvas lock and
-// then repaints the top-most compound.
+// then marks the top-most compound's widget for the next frame; repaint()
+// returns once it is painted.
 class GObject {
 public:
     enum LineStyle {
@@ -140,15 +141,18 @@ protected:
     virtual void initializeBrushAndPen(QPainter* painter);
     virtual std::string toStringExtra() const;
 
-    // Makes a change under the canvas lock, then repaints.
+    // Makes a change under the canvas lock, then marks it for the next frame.
     template <typename Change>
     void changeAndRepaint(Change change) {
         {
             tolvanelib::CanvasWriteLock lock;
             change();
         }
-        repaint();
+        noteChange();
     }
+
+    // Marks the top-most compound (this one when it is the top) for the next frame.
+    void noteChange();
 
     // Takes the object out of every compound that lists it. Each destructor
     // calls it first, so that no painting reaches a half-destroyed object.

@@ -9,6 +9,7 @@
 
 #include "graphics/gbutton.h"
 #include "graphics/gevent.h"
+#include "graphics/grepaintscheduler.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
@@ -257,6 +258,8 @@ void GOptionPane::showTextFileDialog(QWidget* /*parent*/, const std::string& fil
 }
 
 void tolvanelib::runModalDialog(const std::function<void()>& showDialog) {
+    // Every canvas change made before the dialog is on screen when it opens.
+    tolvanelib::RepaintScheduler::instance().paintPendingNow();
     GThread::runOnQtGuiThread([&showDialog] {
         // A parentless dialog would otherwise count as the last window, and
         // closing it would end the event loop under the running program.

@@ -10,6 +10,7 @@
 #include "collections/map.h"
 #include "graphics/geventqueue.h"
 #include "graphics/qtgui.h"
+#include "private/hooks.h"
 #include "system/error.h"
 #include "system/exceptions.h"
 #include "util/require.h"
@@ -61,6 +62,15 @@ void runReportingEscapes(Body body) {
 
 void sleepMilliseconds(long ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// What the canvases changed before a program's sleep is painted by the time it ends.
+void sleepPaintingChanges(long ms) {
+    if (auto paintDuring = tolvanelib::getPaintDuringHook()) {
+        paintDuring([ms] { sleepMilliseconds(ms); });
+        return;
+    }
+    sleepMilliseconds(ms);
 }
 
 // On the GUI thread, runs func at once and answers false; elsewhere answers
@@ -344,7 +354,7 @@ void GThreadQt::setPriority(int priority) {
 
 void GThreadQt::sleep(double ms) {
     require::nonNegative(ms, "GThread::sleep", "delay (ms)");
-    QThread::msleep(static_cast<unsigned long>(ms));
+    sleepPaintingChanges(static_cast<long>(ms));
 }
 
 void GThreadQt::start() {
@@ -431,7 +441,7 @@ void GThreadStd::setPriority(int /*priority*/) {}
 
 void GThreadStd::sleep(double ms) {
     require::nonNegative(ms, "GThread::sleep", "delay (ms)");
-    sleepMilliseconds(static_cast<long>(ms));
+    sleepPaintingChanges(static_cast<long>(ms));
 }
 
 void GThreadStd::start() {

@@ -6,6 +6,7 @@ namespace {
 // Constant-initialised, so installing a hook from another file's static object finds them ready.
 ConsoleHooks consoleHooks;
 LastWindowHook lastWindowHook = nullptr;
+PaintDuringHook paintDuringHook = nullptr;
 
 } // namespace
 
@@ -23,6 +24,14 @@ LastWindowHook getLastWindowHook() {
 
 void setLastWindowHook(LastWindowHook hook) {
     lastWindowHook = hook;
+}
+
+PaintDuringHook getPaintDuringHook() {
+    return paintDuringHook;
+}
+
+void setPaintDuringHook(PaintDuringHook hook) {
+    paintDuringHook = hook;
 }
 
 } // namespace tolvanelib

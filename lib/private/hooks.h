@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -29,5 +30,12 @@ using LastWindowHook = QWidget* (*)();
 
 LastWindowHook getLastWindowHook();
 void setLastWindowHook(LastWindowHook hook);
+
+// Installed by the canvases: runs a wait of the calling thread (a sleep) while the GUI thread
+// paints every canvas change made before it, and returns once both are done.
+using PaintDuringHook = void (*)(const std::function<void()>& wait);
+
+PaintDuringHook getPaintDuringHook();
+void setPaintDuringHook(PaintDuringHook hook);
 
 } // namespace tolvanelib

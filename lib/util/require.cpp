@@ -40,6 +40,10 @@ template <typename T>
 void checkInRange2D(T x, T y, T minX, T minY, T maxX, T maxY, const std::string& caller,
                     const std::string& xValueName, const std::string& yValueName,
                     const std::string& details) {
+    // The message is built only for a failure: pixel loops run this check per pixel.
+    if (x >= minX && x <= maxX && y >= minY && y <= maxY) {
+        return;
+    }
     std::string text = details;
     if (text.empty()) {
         text = "must be between (" + numberText(minX) + "," + numberText(minY) + ")-(" +

@@ -100,19 +100,22 @@ TEST(CanvasThreadsTest, ChangesWhileTheGuiThreadPaints) {
     EXPECT_EQ(canvas.getPixel(59, 39), 0x123456);
 }
 
-// A repaint still queued when its canvas is destroyed must not touch the canvas.
-TEST(CanvasThreadsTest, RepaintQueuedForADestroyedCanvasDoesNothing) {
+// A change still waiting for its frame when its canvas is destroyed must not touch the canvas.
+TEST(CanvasThreadsTest, ChangeWaitingWhenItsCanvasIsDestroyedPaintsNothing) {
     auto* canvas = new GCanvas(20, 20, 0xFFFFFF);
     QWidget* widget = canvas->getWidget();
     showWidget(widget);
+    GRect rect(0, 0, 5, 5);
+    canvas->add(rect);
     std::promise<void> release;
     std::shared_future<void> released(release.get_future());
     GThread::runOnQtGuiThreadAsync([released] { released.wait(); });
     GThread::runOnQtGuiThreadAsync([canvas] { delete canvas; });
-    canvas->repaint();
-    canvas->repaintRegion(0, 0, 5, 5);
+    rect.setColor("red");
+    canvas->setPixel(1, 1, 0xFF0000);
     release.set_value();
     onGui([] {});
+    GThread::getCurrentThread()->sleep(0);
     onGui([widget] { delete widget; });
     SUCCEED();
 }
@@ -129,7 +132,10 @@ TEST(CanvasThreadsTest, MembersDeletedAndRestackedWhileTheGuiThreadPaints) {
     std::vector<std::unique_ptr<GOval>> grouped;
     auto group = std::make_unique<GCompound>();
     canvas.add(group.get());
-    for (int i = 0; i < 150; i++) {
+    // Changes no longer wait for the GUI thread, so the loop goes on until paints have
+    // really come in between (bounded, should the GUI thread never get its turn).
+    const int paintsBefore = painting.paints();
+    for (int i = 0; i < 150 || (painting.paints() < paintsBefore + 3 && i < 20000); i++) {
         auto rect = std::make_unique<GRect>(i % 50, i % 30, 8, 8);
         auto text = std::make_unique<GText>("moving", i % 40, 20);
         canvas.add(rect.get());
@@ -160,6 +166,6 @@ TEST(CanvasThreadsTest, MembersDeletedAndRestackedWhileTheGuiThreadPaints) {
               static_cast<int>(std::count_if(grouped.begin(), grouped.end(), [&](const auto& oval) {
                   return oval->getParent() == group.get();
               })));
-    EXPECT_GT(painting.paints(), 0);
+    EXPECT_GE(painting.paints(), paintsBefore + 3);
     canvas.removeAll();
 }

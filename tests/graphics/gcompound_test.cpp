@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,11 @@
 #include "graphics/rendering.h"
 
 namespace {
+
+// Sleeps as pause does: every change made before is painted when it returns.
+void pauseHere() {
+    GThread::getCurrentThread()->sleep(0);
+}
 
 bool waitUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -240,80 +246,117 @@ TEST(GCompoundTest, DestroyedCompoundLetsGoOfItsMembers) {
     rect.setLocation(5, 5);
 }
 
-TEST_F(GCompoundRepaintTest, AddRepaintsTheMembersRegionOnTheGuiThread) {
+// A change only marks the widget; by the end of a sleep (as pause does) it is painted, once,
+// on the GUI thread, in the member's region.
+TEST_F(GCompoundRepaintTest, AddIsPaintedInItsRegionByTheNextPause) {
     GRect rect(10, 20, 30, 40);
     rect.setLineWidth(3);
     const int before = recorder->paints;
     compound.add(rect);
+    pauseHere();
     EXPECT_EQ(recorder->paints, before + 1);
     EXPECT_FALSE(recorder->paintedOffGuiThread);
     EXPECT_EQ(lastRegion(), QRect(8, 18, 34, 44));
 }
 
-TEST_F(GCompoundRepaintTest, MemberChangeRepaintsTheWholeWidgetBeforeReturning) {
+// With the GUI thread busy, changes still return at once; they gather into one paint.
+TEST_F(GCompoundRepaintTest, ChangesNeverWaitForTheGuiThreadAndGatherIntoOnePaint) {
     GRect rect(10, 20, 30, 40);
     compound.add(rect);
+    pauseHere();
     const int before = recorder->paints;
+    std::promise<void> release;
+    std::shared_future<void> released(release.get_future());
+    GThread::runOnQtGuiThreadAsync([released] { released.wait(); });
     rect.setColor("red");
+    for (int i = 0; i < 20; i++) {
+        rect.move(1, 1);
+    }
+    rect.rotate(10);
+    EXPECT_EQ(recorder->paints, before);
+    release.set_value();
+    pauseHere();
     EXPECT_EQ(recorder->paints, before + 1);
     EXPECT_EQ(lastRegion(), QRect(0, 0, 200, 200));
-    rect.rotate(10);
-    compound.remove(rect);
-    EXPECT_EQ(recorder->paints, before + 3);
-    EXPECT_EQ(lastRegion(), QRect(0, 0, 200, 200));
+}
+
+TEST_F(GCompoundRepaintTest, ExplicitRepaintReturnsOncePainted) {
+    const int before = recorder->paints;
+    compound.repaint();
+    EXPECT_EQ(recorder->paints, before + 1);
+    compound.repaintRegion(1, 2, 3, 4);
+    EXPECT_EQ(recorder->paints, before + 2);
+    EXPECT_EQ(lastRegion(), QRect(1, 2, 3, 4));
 }
 
 TEST_F(GCompoundRepaintTest, StackingRepaintsOnlyWhenSomethingMoves) {
     GRect a(0, 0, 1, 1), b(0, 0, 1, 1);
     compound.add(a);
     compound.add(b);
+    pauseHere();
     const int before = recorder->paints;
     b.sendToFront();
     a.sendToBack();
+    pauseHere();
     EXPECT_EQ(recorder->paints, before);
     a.sendToFront();
+    pauseHere();
     EXPECT_EQ(recorder->paints, before + 1);
 }
 
-TEST_F(GCompoundRepaintTest, RemoveAllRepaintsOnceAndOnlyWhenNotEmpty) {
+// Changes made while automatic repaint was on are painted as it goes off; later ones wait
+// for repaint().
+TEST_F(GCompoundRepaintTest, WithAutomaticRepaintOffNothingIsPaintedUntilRepaint) {
+    GRect a(0, 0, 1, 1), b(0, 0, 1, 1);
     const int before = recorder->paints;
     compound.removeAll();
-    EXPECT_EQ(recorder->paints, before);
-    GRect a(0, 0, 1, 1), b(0, 0, 1, 1);
-    compound.setAutoRepaint(false);
     compound.add(a);
-    compound.add(b);
-    EXPECT_EQ(recorder->paints, before);
-    compound.setAutoRepaint(true);
-    compound.removeAll();
+    compound.setAutoRepaint(false);
     EXPECT_EQ(recorder->paints, before + 1);
+    compound.add(b);
+    a.move(5, 5);
+    compound.removeAll();
+    pauseHere();
+    EXPECT_EQ(recorder->paints, before + 1);
+    compound.repaint();
+    EXPECT_EQ(recorder->paints, before + 2);
+    compound.setAutoRepaint(true);
+    compound.add(a);
+    compound.removeAll();
+    pauseHere();
+    EXPECT_EQ(recorder->paints, before + 3);
 }
 
 TEST_F(GCompoundRepaintTest, NestedCompoundRepaintsThroughTheTopOne) {
     GCompound inner;
     compound.add(inner);
     GRect rect(0, 0, 10, 10);
-    int before = recorder->paints;
+    pauseHere();
+    const int before = recorder->paints;
     inner.add(rect);
-    EXPECT_EQ(recorder->paints, before + 1);
-    before = recorder->paints;
     rect.setFillColor("blue");
     inner.move(1, 1);
-    EXPECT_EQ(recorder->paints, before + 2);
+    pauseHere();
+    EXPECT_EQ(recorder->paints, before + 1);
+    EXPECT_EQ(lastRegion(), QRect(0, 0, 200, 200));
 }
 
 TEST_F(GCompoundRepaintTest, DestroyedMemberRepaintsAndDestroyedWidgetIsSkipped) {
     auto rect = std::make_unique<GRect>(0, 0, 10, 10);
     compound.add(rect.get());
+    pauseHere();
     const int before = recorder->paints;
     rect.reset();
+    pauseHere();
     EXPECT_EQ(recorder->paints, before + 1);
+    GRect other(0, 0, 1, 1);
+    compound.add(other);
     GThread::runOnQtGuiThread([this] {
         delete recorder;
         recorder = nullptr;
     });
     EXPECT_EQ(compound.getWidget(), nullptr);
-    GRect other(0, 0, 1, 1);
-    compound.add(other);
+    other.move(1, 1);
     compound.remove(other);
+    pauseHere();
 }
