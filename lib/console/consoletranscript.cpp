@@ -4,7 +4,7 @@
 
 namespace tolvanelib {
 
-const std::size_t ConsoleTranscript::CHUNK_SIZE = 64 * 1024;
+const std::size_t ConsoleTranscript::CHUNK_SIZE = std::size_t{64} * 1024;
 
 void ConsoleTranscript::append(std::string_view text) {
     std::lock_guard<std::mutex> locker(_lock);
