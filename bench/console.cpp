@@ -1,7 +1,8 @@
 // Lines written to std::cout through the graphical console beside the same
 // lines appended directly to a QPlainTextEdit on the GUI thread, in one run
 // under the library's start-up. While lines are timed, the console's echo
-// goes to /dev/null.
+// goes to /dev/null. The memory case prints a runaway loop's million lines;
+// run it alone (--benchmark_filter=Memory) so that the peak is its own.
 #include "console/console.h"
 
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -124,6 +126,52 @@ void BM_PlainTextEditAppendOnGuiThread(benchmark::State& state) {
     });
 }
 
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    double kilobytes = 0;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> kilobytes;
+            return kilobytes / 1024;
+        }
+    }
+    return 0;
+}
+
+// The process's memory after each quarter of a million lines, its peak, and
+// what a printed line costs once the first half is printed (only the
+// transcript may still grow then). The baseline is the size of the text.
+void BM_ConsoleMemoryMillionLines(benchmark::State& state) {
+    const int total = 1000000;
+    const int quarter = total / 4;
+    EchoToDevNull echo;
+    for (auto _ : state) {
+        double textBytes = 0;
+        for (int i = 0; i < total; i++) {
+            const std::string& line = lines()[static_cast<size_t>(i % LINE_COUNT)];
+            std::cout << line << '\n';
+            textBytes += static_cast<double>(line.size() + 1);
+            if ((i + 1) % quarter == 0) {
+                std::cout.flush();
+                int reached = (i + 1) / quarter;
+                state.counters["rss_mb_" + std::to_string(reached * 250) + "k"] =
+                    statusMegabytes("VmRSS");
+            }
+        }
+        double half = state.counters["rss_mb_500k"];
+        double whole = state.counters["rss_mb_1000k"];
+        state.counters["bytes_per_line_2nd_half"] = (whole - half) * 1024 * 1024 / (total / 2);
+        state.counters["peak_mb"] = statusMegabytes("VmHWM");
+        state.counters["text_mb"] = textBytes / 1024 / 1024;
+    }
+}
+
+BENCHMARK(BM_ConsoleMemoryMillionLines)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ConsoleLinesEndingInNewline)
     ->Iterations(ITERATIONS)
     ->Unit(benchmark::kMillisecond)

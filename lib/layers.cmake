@@ -85,11 +85,13 @@ set(TOLVANE_LAYER_console
     console/console.cpp console/console.h
     console/consolekeyboard.cpp
     console/consolelineeditor.cpp console/consolelineeditor.h
+    console/consolelinelimit.cpp console/consolelinelimit.h
     console/consolemenus.cpp
     console/consolescripts.cpp console/consolescripts.h
     console/consolesettings.cpp console/consolesettings.h
     console/consolesink.h
     console/consolestreambuf.cpp console/consolestreambuf.h
+    console/consoletranscript.cpp console/consoletranscript.h
     console/consolewindow.cpp console/consolewindow.h)
 
 # The self-test harness.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "console/consolelinelimit.h"
 #include "console/consolewindow.h"
 #include "graphics/gclipboard.h"
 #include "graphics/gcolor.h"
@@ -324,6 +325,7 @@ void ConsoleLineEditor::processUserInputEnterKey() {
     _enterLine(_userInput);
     _userInput.clear();
     _textArea->appendFormattedText("\n", _getUserInputColor(), "");
+    limitDocumentLines(textEdit()->document(), GConsoleWindow::MAX_VISIBLE_LINES);
 }
 
 // Backspace takes the character before the cursor, Delete the one after it;
@@ -469,6 +471,11 @@ void ConsoleLineEditor::insertOutput(std::string_view text, const std::string& c
     }
     cursor.insertText(QString::fromUtf8(text.data(), static_cast<int>(text.size())),
                       textFormat(color, bold));
+    limitDocumentLines(textEdit()->document(), GConsoleWindow::MAX_VISIBLE_LINES);
+}
+
+std::string ConsoleLineEditor::getUserInput() const {
+    return _userInput;
 }
 
 int ConsoleLineEditor::getUserInputStart() const {

@@ -59,8 +59,11 @@ public:
     void clipboardPaste();
 
     // Output goes before a line being typed, so that the typed line stays in
-    // one piece at the end of the document.
+    // one piece at the end of the document. The document keeps the console's
+    // last lines only.
     void insertOutput(std::string_view text, const std::string& color, bool bold);
+    // The line being typed and not yet entered.
+    std::string getUserInput() const;
     // Shows the typed line again at the end when something outside the
     // console's own editing took it away.
     void repairUserInputArea();

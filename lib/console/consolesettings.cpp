@@ -1,5 +1,6 @@
 #include "console/consolesettings.h"
 
+#include "console/consolelineeditor.h"
 #include "console/consolewindow.h"
 #include "graphics/gcolor.h"
 #include "graphics/gcolorchooser.h"
@@ -7,6 +8,7 @@
 #include "graphics/gfontchooser.h"
 #include "graphics/goptionpane.h"
 #include "graphics/gtextarea.h"
+#include "graphics/gthread.h"
 #include "io/filelib.h"
 #include "system/error.h"
 #include "util/strlib.h"
@@ -139,7 +141,10 @@ void GConsoleWindow::saveAs(const std::string& filename) {
     if (target.empty()) {
         return;
     }
-    if (!writeEntireFileAtomically(target, _textArea->getText())) {
+    std::string text;
+    GThread::runOnQtGuiThread(
+        [this, &text] { text = _transcript.getShownText() + _lineEditor->getUserInput(); });
+    if (!writeEntireFileAtomically(target, text)) {
         _lastSaveFileName.clear();
         GOptionPane::showMessageDialog(getWidget(), "Could not save the console text to " + target,
                                        "Save failed", GOptionPane::MESSAGE_CRITICAL);

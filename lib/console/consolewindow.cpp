@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -85,6 +86,7 @@ const int GConsoleWindow::DEFAULT_FONT_SIZE = 12;
 const int GConsoleWindow::MIN_FONT_SIZE = 4;
 const int GConsoleWindow::MAX_FONT_SIZE = 255;
 const bool GConsoleWindow::ALLOW_RICH_INPUT_EDITING = true;
+const int GConsoleWindow::MAX_VISIBLE_LINES = 100000;
 
 std::atomic<GConsoleWindow*> GConsoleWindow::_instance(nullptr);
 bool GConsoleWindow::_consoleEnabled = false;
@@ -183,6 +185,13 @@ void GConsoleWindow::_initWidgets() {
     // Whatever focuses the window (readLine's toFront, requestFocus) focuses
     // the text, so that no key typed meanwhile lands on the bare window.
     getWidget()->setFocusProxy(textEdit());
+    // However the text was emptied, what it shows starts afresh.
+    QTextDocument* document = textEdit()->document();
+    QObject::connect(document, &QTextDocument::contentsChanged, document, [this, document] {
+        if (document->isEmpty()) {
+            _transcript.startShownText();
+        }
+    });
     setWindowListener([this](GEvent event) {
         if (event.getEventType() == WINDOW_CLOSING) {
             shutdown("Close");
@@ -235,7 +244,7 @@ void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
     GThread::runOnQtGuiThread([this, shown, isStderr] {
         std::lock_guard<std::mutex> locker(_outputMutex);
         AppendingOutput appending;
-        _allOutput << shown;
+        _transcript.append(shown);
         if (!_textArea) {
             return;
         }
@@ -279,8 +288,7 @@ void GConsoleWindow::holdRepaints() {
 }
 
 std::string GConsoleWindow::getAllOutput() const {
-    std::lock_guard<std::mutex> locker(_outputMutex);
-    return _allOutput.str();
+    return _transcript.getAllText();
 }
 
 // ---- input ----
@@ -311,7 +319,7 @@ std::string GConsoleWindow::readLine() {
         if (fromScript) {
             GThread::runOnQtGuiThreadAsync([this, line] {
                 std::lock_guard<std::mutex> locker(_outputMutex);
-                _allOutput << line << '\n';
+                _transcript.append(line + '\n');
                 _lineEditor->insertOutput(line + "\n", getUserInputColor(), true);
             });
         }
@@ -335,7 +343,7 @@ void GConsoleWindow::enterLine(const std::string& line) {
         _typedLines.enqueue(line);
     }
     std::lock_guard<std::mutex> locker(_outputMutex);
-    _allOutput << line << '\n';
+    _transcript.append(line + '\n');
 }
 
 bool GConsoleWindow::hasInputScript() const {

@@ -5,13 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
 #include "collections/queue.h"
 #include "console/consolestreambuf.h"
+#include "console/consoletranscript.h"
 #include "graphics/gevent.h"
 #include "graphics/gwindow.h"
 
@@ -42,6 +42,9 @@ public:
     static const int MIN_FONT_SIZE;
     static const int MAX_FONT_SIZE;
     static const bool ALLOW_RICH_INPUT_EDITING;
+    // The window shows at most this many of the last lines; Save and output
+    // comparison still see every line.
+    static const int MAX_VISIBLE_LINES;
 
     // The window, made on the GUI thread on first use.
     static GConsoleWindow* instance();
@@ -183,7 +186,7 @@ private:
     std::streambuf* _savedCinBuf;
     std::streambuf* _savedCoutBuf;
     std::streambuf* _savedCerrBuf;
-    std::ostringstream _allOutput;
+    tolvanelib::ConsoleTranscript _transcript;
     // Taken after the line editor's input lock, each alone.
     mutable std::shared_mutex _queueLock;
     mutable std::mutex _outputMutex;
