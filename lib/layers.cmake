@@ -65,6 +65,8 @@ set(TOLVANE_LAYER_graphics
 set(TOLVANE_LAYER_widgets
     graphics/gbrowserpane.cpp graphics/gbrowserpane.h
     graphics/gbutton.cpp graphics/gbutton.h
+    graphics/gcheckable.cpp graphics/gcheckable.h
+    graphics/gcheckbox.cpp graphics/gcheckbox.h
     graphics/gclipboard.cpp graphics/gclipboard.h
     graphics/gcolorchooser.cpp graphics/gcolorchooser.h
     graphics/gcontainer.cpp graphics/gcontainer.h graphics/gcontainerqt.cpp
@@ -75,6 +77,7 @@ set(TOLVANE_LAYER_widgets
     graphics/glabel.cpp graphics/glabel.h
     graphics/glayout.cpp graphics/glayout.h
     graphics/goptionpane.cpp graphics/goptionpane.h
+    graphics/gslider.cpp graphics/gslider.h
     graphics/gtable.cpp graphics/gtable.h graphics/gtableqt.cpp graphics/gtablestyle.cpp
     graphics/gtextarea.cpp graphics/gtextarea.h
     graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h

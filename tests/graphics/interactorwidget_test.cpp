@@ -12,8 +12,10 @@
 #include "graphics/gbrowserpane.h"
 #include "graphics/gbutton.h"
 #include "graphics/gcanvas.h"
+#include "graphics/gcheckbox.h"
 #include "graphics/gcontainer.h"
 #include "graphics/glabel.h"
+#include "graphics/gslider.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gtextfield.h"
 #include "graphics/guitesting.h"
@@ -43,6 +45,9 @@ const QtSide QT_SIDES[] = {
      [] { new _Internal_QTextEdit(nullptr); }},
     {"_Internal_QTextBrowser", [] { return new GBrowserPane(); },
      [] { new _Internal_QTextBrowser(nullptr); }},
+    {"_Internal_QCheckBox", [] { return new GCheckBox("c"); },
+     [] { new _Internal_QCheckBox(nullptr); }},
+    {"_Internal_QSlider", [] { return new GSlider(); }, [] { new _Internal_QSlider(nullptr); }},
     {"_Internal_QCanvas", [] { return new GCanvas(); }, [] { new _Internal_QCanvas(nullptr); }},
     {"_Internal_QContainer", [] { return new GContainer(); },
      [] { new _Internal_QContainer(nullptr, GContainer::LAYOUT_FLOW_HORIZONTAL); }, false},
