@@ -12,7 +12,8 @@ class _Internal_QScrollBar;
 // prefers a length of one pixel per value and fires "change" whenever the value changes.
 class GScrollBar : public GInteractor {
 public:
-    enum Orientation { HORIZONTAL = 0, VERTICAL = 1 };
+    // A fixed underlying type: any other value is allowed and taken as the other orientation.
+    enum Orientation : int { HORIZONTAL = 0, VERTICAL = 1 };
 
     explicit GScrollBar(GScrollBar::Orientation orientation = VERTICAL, int value = 0,
                         int extent = 10, int min = 0, int max = 100, QWidget* parent = nullptr);

@@ -12,7 +12,8 @@ class _Internal_QSlider;
 // changes, by the user or by the program. One tick spacing serves as major and minor.
 class GSlider : public GInteractor {
 public:
-    enum Orientation { HORIZONTAL = 0, VERTICAL = 1 };
+    // A fixed underlying type: any other value is allowed and taken as the other orientation.
+    enum Orientation : int { HORIZONTAL = 0, VERTICAL = 1 };
 
     static const int DEFAULT_MIN_VALUE = 0;
     static const int DEFAULT_MAX_VALUE = 100;
