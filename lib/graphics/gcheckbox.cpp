@@ -2,68 +2,22 @@
 
 #include <QMouseEvent>
 
-#include "graphics/gcheckable.h"
 #include "graphics/gthread.h"
 
-GCheckBox::GCheckBox(const std::string& text, bool checked, QWidget* parent)
-    : _iqcheckbox(nullptr) {
+GCheckBox::GCheckBox(const std::string& text, bool checked, QWidget* parent) {
     GThread::runOnQtGuiThread([this, checked, parent] {
-        _iqcheckbox = new _Internal_QCheckBox(this, checked, getInternalParent(parent));
+        _widget = new _Internal_QCheckBox(this, checked, getInternalParent(parent));
     });
     setText(text);
     setVisible(false);
 }
 
 GCheckBox::~GCheckBox() {
-    tolvanelib::detachWidget(_iqcheckbox);
-}
-
-std::string GCheckBox::getActionCommand() const {
-    return _actionCommand.empty() ? getText() : _actionCommand;
-}
-
-std::string GCheckBox::getActionEventType() const {
-    return "change";
-}
-
-_Internal_QWidget* GCheckBox::getInternalWidget() const {
-    return _iqcheckbox;
-}
-
-std::string GCheckBox::getText() const {
-    return tolvanelib::getButtonText(this);
+    tolvanelib::detachWidget(_widget);
 }
 
 std::string GCheckBox::getType() const {
     return "GCheckBox";
-}
-
-QWidget* GCheckBox::getWidget() const {
-    return _iqcheckbox;
-}
-
-bool GCheckBox::isChecked() const {
-    return tolvanelib::isButtonChecked(this);
-}
-
-bool GCheckBox::isSelected() const {
-    return isChecked();
-}
-
-void GCheckBox::setChecked(bool checked) {
-    tolvanelib::setButtonChecked(this, checked);
-}
-
-void GCheckBox::setSelected(bool selected) {
-    setChecked(selected);
-}
-
-void GCheckBox::setText(const std::string& text) {
-    tolvanelib::setButtonText(this, text);
-}
-
-void GCheckBox::toggle() {
-    setChecked(!isChecked());
 }
 
 _Internal_QCheckBox::_Internal_QCheckBox(GCheckBox* checkBox, bool checked, QWidget* parent)
@@ -75,7 +29,7 @@ _Internal_QCheckBox::_Internal_QCheckBox(GCheckBox* checkBox, bool checked, QWid
 // Qt may delete the widget with its window; the owner must not keep using it.
 _Internal_QCheckBox::~_Internal_QCheckBox() {
     if (GCheckBox* checkBox = owner()) {
-        checkBox->_iqcheckbox = nullptr;
+        checkBox->_widget = nullptr;
     }
 }
 

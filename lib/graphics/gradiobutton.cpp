@@ -3,25 +3,19 @@
 #include <QButtonGroup>
 #include <QMouseEvent>
 
-#include "graphics/gcheckable.h"
 #include "graphics/gthread.h"
 
 Map<std::string, QButtonGroup*> GRadioButton::_buttonGroups;
 
 GRadioButton::GRadioButton(const std::string& text, const std::string& group, bool checked,
-                           QWidget* parent)
-    : _iqradioButton(nullptr) {
+                           QWidget* parent) {
     GThread::runOnQtGuiThread([this, group, checked, parent] {
         auto* button = new _Internal_QRadioButton(this, checked, getInternalParent(parent));
-        _iqradioButton = button;
+        _widget = button;
         getButtonGroup(group)->addButton(button);
     });
     setText(text);
     setVisible(false);
-}
-
-GRadioButton::~GRadioButton() {
-    tolvanelib::detachWidget(_iqradioButton);
 }
 
 QButtonGroup* GRadioButton::getButtonGroup(const std::string& group) {
@@ -31,52 +25,12 @@ QButtonGroup* GRadioButton::getButtonGroup(const std::string& group) {
     return _buttonGroups.get(group);
 }
 
-std::string GRadioButton::getActionCommand() const {
-    return _actionCommand.empty() ? getText() : _actionCommand;
-}
-
-std::string GRadioButton::getActionEventType() const {
-    return "change";
-}
-
-_Internal_QWidget* GRadioButton::getInternalWidget() const {
-    return _iqradioButton;
-}
-
-std::string GRadioButton::getText() const {
-    return tolvanelib::getButtonText(this);
+GRadioButton::~GRadioButton() {
+    tolvanelib::detachWidget(_widget);
 }
 
 std::string GRadioButton::getType() const {
     return "GRadioButton";
-}
-
-QWidget* GRadioButton::getWidget() const {
-    return _iqradioButton;
-}
-
-bool GRadioButton::isChecked() const {
-    return tolvanelib::isButtonChecked(this);
-}
-
-bool GRadioButton::isSelected() const {
-    return isChecked();
-}
-
-void GRadioButton::setChecked(bool checked) {
-    tolvanelib::setButtonChecked(this, checked);
-}
-
-void GRadioButton::setSelected(bool selected) {
-    setChecked(selected);
-}
-
-void GRadioButton::setText(const std::string& text) {
-    tolvanelib::setButtonText(this, text);
-}
-
-void GRadioButton::toggle() {
-    setChecked(!isChecked());
 }
 
 _Internal_QRadioButton::_Internal_QRadioButton(GRadioButton* radioButton, bool checked,
@@ -89,7 +43,7 @@ _Internal_QRadioButton::_Internal_QRadioButton(GRadioButton* radioButton, bool c
 // Qt may delete the widget with its window; the owner must not keep using it.
 _Internal_QRadioButton::~_Internal_QRadioButton() {
     if (GRadioButton* radioButton = owner()) {
-        radioButton->_iqradioButton = nullptr;
+        radioButton->_widget = nullptr;
     }
 }
 
