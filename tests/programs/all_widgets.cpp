@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "graphics/gbrowserpane.h"
 #include "graphics/gbutton.h"
 #include "graphics/gcheckbox.h"
 #include "graphics/gchooser.h"
@@ -75,10 +76,17 @@ Widgets addWidgets(GWindow& window) {
     east->add(widgets.scrollBar);
     window.addToRegion(east, GWindow::REGION_EAST);
 
+    auto* west = new GContainer(GContainer::LAYOUT_FLOW_VERTICAL);
     auto* notes = new GTextArea("Notes\nin a\nscroll pane");
     auto* pane = new GScrollPane(notes);
-    pane->setPreferredSize(110, 120);
-    window.addToRegion(pane, GWindow::REGION_WEST);
+    pane->setPreferredSize(110, 80);
+    west->add(pane);
+    auto* browser = new GBrowserPane();
+    browser->setContentType("text/html");
+    browser->setText("<b>Browser</b> <i>pane</i>");
+    browser->setPreferredSize(110, 60);
+    west->add(browser);
+    window.addToRegion(west, GWindow::REGION_WEST);
 
     auto* box = new GRect(20, 20, 120, 60);
     box->setFilled(true);
