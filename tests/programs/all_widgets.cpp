@@ -23,6 +23,7 @@
 #include "graphics/gshapes.h"
 #include "graphics/gslider.h"
 #include "graphics/gspacer.h"
+#include "graphics/gtable.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gtextfield.h"
 #include "graphics/gthread.h"
@@ -74,7 +75,6 @@ Widgets addWidgets(GWindow& window) {
     east->add(left);
     east->add(widgets.right);
     east->add(widgets.scrollBar);
-    window.addToRegion(east, GWindow::REGION_EAST);
 
     auto* west = new GContainer(GContainer::LAYOUT_FLOW_VERTICAL);
     auto* notes = new GTextArea("Notes\nin a\nscroll pane");
@@ -87,6 +87,13 @@ Widgets addWidgets(GWindow& window) {
     browser->setPreferredSize(110, 60);
     west->add(browser);
     window.addToRegion(west, GWindow::REGION_WEST);
+
+    auto* table = new GTable(2, 2);
+    table->set(0, 0, "table");
+    table->set(1, 1, "cell");
+    table->setPreferredSize(110, 90);
+    east->add(table);
+    window.addToRegion(east, GWindow::REGION_EAST);
 
     auto* box = new GRect(20, 20, 120, 60);
     box->setFilled(true);
