@@ -122,6 +122,8 @@ void onGui(const std::function<void()>& action) {
 }
 
 void screenshot(GWindow& window, const std::string& file) {
+    // The canvas paints its changes once per frame; the picture wants them all.
+    window.repaint();
     onGui([&window, file] {
         QWidget* top = window.getWidget();
         if (!QTest::qWaitForWindowExposed(top)) {
