@@ -65,6 +65,9 @@ set(TOLVANE_LAYER_graphics
 set(TOLVANE_LAYER_widgets
     graphics/gbrowserpane.cpp graphics/gbrowserpane.h
     graphics/gbutton.cpp graphics/gbutton.h
+    graphics/gcheckable.cpp graphics/gcheckable.h
+    graphics/gcheckbox.cpp graphics/gcheckbox.h
+    graphics/gchooser.cpp graphics/gchooser.h
     graphics/gclipboard.cpp graphics/gclipboard.h
     graphics/gcolorchooser.cpp graphics/gcolorchooser.h
     graphics/gcontainer.cpp graphics/gcontainer.h graphics/gcontainerqt.cpp
@@ -75,6 +78,11 @@ set(TOLVANE_LAYER_widgets
     graphics/glabel.cpp graphics/glabel.h
     graphics/glayout.cpp graphics/glayout.h
     graphics/goptionpane.cpp graphics/goptionpane.h
+    graphics/gradiobutton.cpp graphics/gradiobutton.h
+    graphics/gscrollbar.cpp graphics/gscrollbar.h
+    graphics/gscrollpane.cpp graphics/gscrollpane.h
+    graphics/gslider.cpp graphics/gslider.h
+    graphics/gspacer.cpp graphics/gspacer.h
     graphics/gtable.cpp graphics/gtable.h graphics/gtableqt.cpp graphics/gtablestyle.cpp
     graphics/gtextarea.cpp graphics/gtextarea.h
     graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h

@@ -46,11 +46,7 @@ GButton::GButton(const std::string& text, const QPixmap& icon, QWidget* parent)
 }
 
 GButton::~GButton() {
-    GThread::runOnQtGuiThread([this] {
-        if (_Internal_QPushButton* widget = _iqpushbutton.exchange(nullptr)) {
-            widget->detach();
-        }
-    });
+    tolvanelib::detachWidget(_iqpushbutton);
 }
 
 void GButton::createWidget(QWidget* parent) {
@@ -195,9 +191,7 @@ void _Internal_QPushButton::handleClick() {
 }
 
 void _Internal_QPushButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    require::nonNull(event, caller("mouseDoubleClickEvent"), "event");
-    QToolButton::mouseDoubleClickEvent(event);
-    if (!accepts("doubleclick")) {
+    if (!doubleClickReachesOwner(event)) {
         return;
     }
     emit doubleClicked();

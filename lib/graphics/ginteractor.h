@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "graphics/gobservable.h"
+#include "graphics/gthread.h"
 #include "graphics/gtypes.h"
 #include "util/require.h"
 
@@ -194,6 +195,17 @@ void fireOwnerEvent(GInteractor* owner, EventClass eventClass, EventType eventTy
 void fireMouseEvent(GInteractor* owner, QMouseEvent* event, EventClass eventClass,
                     EventType eventType, const std::string& eventName);
 
+// An interactor's destructor lets its widget go: the pointer is cut on the GUI thread, where the
+// widget may be about to fire, and the widget fires nothing more. Qt keeps the widget.
+template <typename Widget>
+void detachWidget(std::atomic<Widget*>& widget) {
+    GThread::runOnQtGuiThread([&widget] {
+        if (Widget* detached = widget.exchange(nullptr)) {
+            detached->detach();
+        }
+    });
+}
+
 // The Qt side of an interactor: the Qt widget that it shows (first base), the sizes the
 // library keeps for it (second base) and the back pointer to its owner, which detach() cuts.
 // A Qt-side class derives from it, adds Q_OBJECT (which moc refuses in a template) with its
@@ -258,6 +270,14 @@ protected:
         if (passToOwner(event, KEY_RELEASED, "keyrelease")) {
             QtWidget::keyReleaseEvent(event);
         }
+    }
+
+    // The double-click rule, first half: Qt's own handler runs, then whether the owner takes
+    // "doubleclick"; the class then emits its signal and fires with fireMouseEvent.
+    bool doubleClickReachesOwner(QMouseEvent* event) {
+        require::nonNull(event, caller("mouseDoubleClickEvent"), "event");
+        QtWidget::mouseDoubleClickEvent(event);
+        return accepts("doubleclick");
     }
 
     // An event of the owner's with its action command; only while there is an owner.

@@ -12,8 +12,15 @@
 #include "graphics/gbrowserpane.h"
 #include "graphics/gbutton.h"
 #include "graphics/gcanvas.h"
+#include "graphics/gcheckbox.h"
+#include "graphics/gchooser.h"
 #include "graphics/gcontainer.h"
 #include "graphics/glabel.h"
+#include "graphics/gradiobutton.h"
+#include "graphics/gscrollbar.h"
+#include "graphics/gscrollpane.h"
+#include "graphics/gslider.h"
+#include "graphics/gspacer.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gtextfield.h"
 #include "graphics/guitesting.h"
@@ -43,6 +50,19 @@ const QtSide QT_SIDES[] = {
      [] { new _Internal_QTextEdit(nullptr); }},
     {"_Internal_QTextBrowser", [] { return new GBrowserPane(); },
      [] { new _Internal_QTextBrowser(nullptr); }},
+    {"_Internal_QCheckBox", [] { return new GCheckBox("c"); },
+     [] { new _Internal_QCheckBox(nullptr); }},
+    {"_Internal_QSlider", [] { return new GSlider(); }, [] { new _Internal_QSlider(nullptr); }},
+    {"_Internal_QRadioButton", [] { return new GRadioButton("r"); },
+     [] { new _Internal_QRadioButton(nullptr); }},
+    {"_Internal_QScrollBar", [] { return new GScrollBar(); },
+     [] { new _Internal_QScrollBar(nullptr); }, false},
+    {"_Internal_QComboBox", [] { return new GChooser({"a"}); },
+     [] { new _Internal_QComboBox(nullptr); }},
+    {"_Internal_QScrollArea", [] { return new GScrollPane(new GLabel("in")); },
+     [] { new _Internal_QScrollArea(nullptr); }},
+    {"_Internal_QSpacer", [] { return new GSpacer(3, 4); },
+     [] { new _Internal_QSpacer(nullptr, 1, 1); }},
     {"_Internal_QCanvas", [] { return new GCanvas(); }, [] { new _Internal_QCanvas(nullptr); }},
     {"_Internal_QContainer", [] { return new GContainer(); },
      [] { new _Internal_QContainer(nullptr, GContainer::LAYOUT_FLOW_HORIZONTAL); }, false},

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "graphics/gthread.h"
 
@@ -37,3 +38,33 @@ inline void onNextModalDialog(const std::function<void(QWidget*)>& action) {
         timer->start();
     });
 }
+
+// An interactor whose widget is shown as a window of its own, as a window would show it once
+// added (events only fire from a visible widget); the widget goes with the interactor.
+template <typename Interactor>
+class ShownInteractor {
+public:
+    template <typename... Arguments>
+    explicit ShownInteractor(Arguments&&... arguments)
+        : _interactor(new Interactor(std::forward<Arguments>(arguments)...)),
+          _widget(_interactor->getWidget()) {
+        showTopLevel(_widget);
+    }
+
+    ~ShownInteractor() {
+        delete _interactor;
+        QWidget* widget = _widget;
+        GThread::runOnQtGuiThread([widget] { delete widget; });
+    }
+
+    ShownInteractor(const ShownInteractor&) = delete;
+    ShownInteractor& operator=(const ShownInteractor&) = delete;
+
+    Interactor* operator->() const { return _interactor; }
+    Interactor& operator*() const { return *_interactor; }
+    QWidget* widget() const { return _widget; }
+
+private:
+    Interactor* _interactor;
+    QWidget* _widget;
+};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,18 @@ std::string crashReport(const std::string& label, const std::string& details) {
 }
 
 const std::string CONSOLE_TITLE = "title: console_echo Console";
+
+// The events of the window with every widget, used once by its drive.
+const std::string ALL_WIDGETS_OUT =
+    "click: button Press\n"
+    "change: check box Check\n"
+    "change: radio Right\n"
+    "change: slider slider\n"
+    "change: scroll bar scroll bar\n"
+    "change: chooser green\n"
+    "action: field hi\n"
+    "slider 51, scroll bar 10, chooser green, check box 1, right 1\n" +
+    CLOSE_TEXT;
 
 struct ExitCase {
     std::string program;
@@ -124,6 +138,7 @@ const ExitCase EXIT_CASES[] = {
      "keypress a\nkeyrelease a\nkeytype a\nclosing\nclose\n" +
          CLOSE_TEXT,
      "", false},
+    {"all_widgets", "drive", 0, 0, ALL_WIDGETS_OUT, "", false},
     {"window_facts", "closing-exits", 0, 0, CLOSE_TEXT, "", false},
     {"window_facts", "exit-graphics", 0, 0, "", "", false},
     {"window_facts", "light", 0, 0,
@@ -177,5 +192,28 @@ const ExitCase EXIT_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExitPathsTest, ::testing::ValuesIn(EXIT_CASES));
+
+// The same on a real X server, where the window is drawn: its screenshot is kept beside the
+// game's.
+TEST(AllWidgetsOnX, DrivenAndPhotographed) {
+    const std::string xvfbRun = TOLVANE_XVFB_RUN;
+    if (xvfbRun.empty() || xvfbRun.find("NOTFOUND") != std::string::npos) {
+        GTEST_SKIP() << "no xvfb-run";
+    }
+    const std::string screenshot = std::string(E2E_ARTIFACTS_DIR) + "/all-widgets.png";
+    std::filesystem::create_directories(E2E_ARTIFACTS_DIR);
+    std::filesystem::remove(screenshot);
+    ChildResult result = childprocess::runChild({xvfbRun, "-a", "-s", "-screen 0 1024x768x24",
+                                                 programPath("all_widgets"), "drive", screenshot},
+                                                "", "QT_QPA_PLATFORM=xcb");
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, ALL_WIDGETS_OUT);
+    EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+    std::ifstream png(screenshot, std::ios::binary);
+    std::string signature(8, '\0');
+    png.read(&signature[0], 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << screenshot;
+}
 
 } // namespace
