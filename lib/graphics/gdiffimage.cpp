@@ -15,6 +15,7 @@
 #include "graphics/gimage.h"
 #include "graphics/glabel.h"
 #include "graphics/gslider.h"
+#include "graphics/gspacer.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
 #include "util/require.h"
@@ -163,6 +164,7 @@ void GDiffImage::layOutControls() {
     pictures->add(_imageLabel2);
     auto* highlight = new GContainer(GContainer::LAYOUT_FLOW_HORIZONTAL);
     highlight->add(_diffPixelsLabel);
+    highlight->add(new GSpacer(20, 1));
     highlight->add(_highlightCheckBox);
     highlight->add(_highlightColorButton);
     auto* pixelInfo = new GContainer(GContainer::LAYOUT_FLOW_HORIZONTAL);

@@ -214,6 +214,8 @@ TEST(GDiffImageTest, WindowHoldsTheNamesTheCountAndTheControlsInThreeRows) {
         EXPECT_EQ(diff.checkBox->text(), "&Highlight diffs in color: ");
         EXPECT_FALSE(diff.checkBox->isChecked());
         EXPECT_EQ(diff.button->text(), "&X");
+        ASSERT_NE(diff.spacer, nullptr);
+        EXPECT_EQ(diff.spacer->size(), QSize(20, 1));
         EXPECT_GE(diff.canvas->width(), ACTUAL_WIDTH);
         EXPECT_GE(diff.canvas->height(), ACTUAL_HEIGHT);
 
@@ -233,6 +235,7 @@ TEST(GDiffImageTest, WindowHoldsTheNamesTheCountAndTheControlsInThreeRows) {
         ASSERT_TRUE(firstRow && count && pixelInfo);
         EXPECT_TRUE(count->font().bold());
         QWidget* secondRow = count->parentWidget();
+        EXPECT_EQ(diff.spacer->parentWidget(), secondRow);
         EXPECT_EQ(diff.checkBox->parentWidget(), secondRow);
         EXPECT_EQ(diff.button->parentWidget(), secondRow);
         QWidget* thirdRow = pixelInfo->parentWidget();
