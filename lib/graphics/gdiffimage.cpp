@@ -51,14 +51,15 @@ QRgb storedPixel(const QImage& image, int x, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
 }
 
-// An Escape that no control takes (the button passes keys on) reaches the window itself.
+// An Escape that no control takes (the button passes keys on) reaches the window itself; one
+// that a control's listener took has closed the window already.
 class ComparisonWindow : public GWindow {
 public:
     using GWindow::GWindow;
 
 protected:
     void processKeyPressEventInternal(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
+        if (event->key() == Qt::Key_Escape && isVisible()) {
             close();
         }
     }

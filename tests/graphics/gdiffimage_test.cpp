@@ -190,6 +190,16 @@ void clickOn(QWidget* widget) {
     onGui([widget] { QTest::mouseClick(widget, Qt::LeftButton); });
 }
 
+// Counts the close events a window gets.
+struct CloseCounter : QObject {
+    int count = 0;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == QEvent::Close ? 1 : 0;
+        return false;
+    }
+};
+
 bool isClosed(const DiffImageWindow& diff) {
     return waitUntil([&] { return !diff.window->isVisible(); });
 }
@@ -337,8 +347,20 @@ TEST(GDiffImageTest, EscapeOnTheWindowOrAnyControlClosesIt) {
         QWidget* targets[] = {diff.canvas, diff.slider, diff.checkBox, diff.button, diff.window};
         sendKey(targets[target], QEvent::KeyPress, Qt::Key_A, "a");
         onGui([&] { EXPECT_TRUE(diff.window->isVisible()) << "only Escape closes it"; });
+        // A filter works only for objects of its own thread.
+        std::unique_ptr<CloseCounter> closes;
+        onGui([&] {
+            closes = std::make_unique<CloseCounter>();
+            diff.window->installEventFilter(closes.get());
+        });
         sendKey(targets[target], QEvent::KeyPress, Qt::Key_Escape, QString(QChar(27)));
         EXPECT_TRUE(isClosed(diff)) << target;
+        int count = 0;
+        onGui([&] {
+            count = closes->count;
+            closes.reset();
+        });
+        EXPECT_EQ(count, 1) << target;
     }
 }
 
