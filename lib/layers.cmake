@@ -72,6 +72,7 @@ set(TOLVANE_LAYER_widgets
     graphics/gcolorchooser.cpp graphics/gcolorchooser.h
     graphics/gcontainer.cpp graphics/gcontainer.h graphics/gcontainerqt.cpp
     graphics/gdiffgui.cpp graphics/gdiffgui.h
+    graphics/gdiffimage.cpp graphics/gdiffimage.h
     graphics/gfilechooser.cpp graphics/gfilechooser.h
     graphics/gfontchooser.cpp graphics/gfontchooser.h
     graphics/ggenericinteractor.h

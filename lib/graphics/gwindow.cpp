@@ -7,9 +7,11 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 #include <QWindowStateChangeEvent>
+#include <memory>
 
 #include "graphics/gcanvas.h"
 #include "graphics/gcontainer.h"
+#include "graphics/gdiffimage.h"
 #include "graphics/glabel.h"
 #include "graphics/gtext.h"
 #include "graphics/gthread.h"
@@ -339,6 +341,13 @@ void GWindow::setWindowIcon(const std::string& iconFile) {
 
 void GWindow::close() {
     GThread::runOnQtGuiThread([this] { _iqmainwindow->close(); });
+}
+
+// The comparison window copies both pictures, so the loaded canvas is not kept.
+void GWindow::compareToImage(const std::string& filename, bool /*ignoreWindowSize*/) {
+    ensureForwardTarget();
+    std::unique_ptr<GCanvas> expected(new GCanvas(filename));
+    GDiffImage::showDialog("expected output", expected.get(), "your output", _canvas);
 }
 
 bool GWindow::inBounds(double x, double y) const {

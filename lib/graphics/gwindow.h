@@ -100,6 +100,9 @@ public:
     virtual void clearToolbarItems();
     virtual void center();
     virtual void close();
+    // Opens the image comparison window: the file's picture is expected, the canvas is actual.
+    // ignoreWindowSize changes nothing.
+    virtual void compareToImage(const std::string& filename, bool ignoreWindowSize = true);
     virtual GCanvas* getCanvas() const;
     virtual double getCanvasHeight() const;
     virtual GDimension getCanvasSize() const;

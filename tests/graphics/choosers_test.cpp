@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collections/errormessage.h"
+#include "graphics/colordialogtesting.h"
 #include "graphics/gcolor.h"
 #include "graphics/gcolorchooser.h"
 #include "graphics/gfilechooser.h"
@@ -43,30 +44,6 @@ std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path) {
         }
         files->selectFile(path);
         static_cast<QDialog*>(files)->accept();
-    });
-    return seen;
-}
-
-struct SeenColorDialog {
-    QColor start;
-    QWidget* parent = nullptr;
-    std::string title;
-};
-
-// Answers the next colour dialog with a colour, or cancels it with an invalid one.
-std::shared_ptr<SeenColorDialog> answerNextColorDialog(const QColor& chosen) {
-    auto seen = std::make_shared<SeenColorDialog>();
-    onNextModalDialog([seen, chosen](QWidget* dialog) {
-        auto* colors = qobject_cast<QColorDialog*>(dialog);
-        seen->start = colors->currentColor();
-        seen->parent = colors->parentWidget();
-        seen->title = colors->windowTitle().toStdString();
-        if (!chosen.isValid()) {
-            colors->reject();
-            return;
-        }
-        colors->setCurrentColor(chosen);
-        colors->accept();
     });
     return seen;
 }
