@@ -45,11 +45,7 @@ GLabel::GLabel(const std::string& text, const QPixmap& icon, QWidget* parent)
 // The widget stays with its Qt parent. A graphical text on a canvas stays
 // there; one that no canvas holds would be lost, so it goes with the label.
 GLabel::~GLabel() {
-    if (_iqlabel) {
-        _Internal_QLabel* label = _iqlabel;
-        GThread::runOnQtGuiThread([label] { label->detach(); });
-        _iqlabel = nullptr;
-    }
+    tolvanelib::detachWidget(_iqlabel);
     if (_gtext && !_gtext->getParent()) {
         delete _gtext;
     }
@@ -90,7 +86,7 @@ std::string GLabel::getLabel() const {
 }
 
 std::string GLabel::getText() const {
-    return readOnQtGuiThread([this] { return _iqlabel->text().toStdString(); });
+    return readOnQtGuiThread([this] { return _iqlabel.load()->text().toStdString(); });
 }
 
 GInteractor::TextPosition GLabel::getTextPosition() const {
@@ -98,7 +94,7 @@ GInteractor::TextPosition GLabel::getTextPosition() const {
 }
 
 bool GLabel::isWordWrap() const {
-    return readOnQtGuiThread([this] { return _iqlabel->wordWrap(); });
+    return readOnQtGuiThread([this] { return _iqlabel.load()->wordWrap(); });
 }
 
 void GLabel::setLabel(const std::string& text) {
@@ -110,7 +106,7 @@ void GLabel::setText(const std::string& text) {
         _gtext->setText(text);
     }
     GThread::runOnQtGuiThread([this, text] {
-        _iqlabel->setText(QString::fromStdString(text));
+        _iqlabel.load()->setText(QString::fromStdString(text));
         GLayout::forceUpdate(_iqlabel);
     });
 }
@@ -118,7 +114,7 @@ void GLabel::setText(const std::string& text) {
 void GLabel::setTextPosition(GInteractor::TextPosition /*position*/) {}
 
 void GLabel::setWordWrap(bool wrap) {
-    GThread::runOnQtGuiThread([this, wrap] { _iqlabel->setWordWrap(wrap); });
+    GThread::runOnQtGuiThread([this, wrap] { _iqlabel.load()->setWordWrap(wrap); });
 }
 
 void GLabel::warnIfTextAndIcon() const {
@@ -130,10 +126,10 @@ void GLabel::setIcon(const QIcon& icon) {
     GThread::runOnQtGuiThread([this, icon] {
         QList<QSize> sizes = icon.availableSizes();
         QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.first();
-        bool hadText = !_iqlabel->text().isEmpty();
-        _iqlabel->setPixmap(icon.pixmap(size));
-        _iqlabel->updateGeometry();
-        _iqlabel->update();
+        bool hadText = !_iqlabel.load()->text().isEmpty();
+        _iqlabel.load()->setPixmap(icon.pixmap(size));
+        _iqlabel.load()->updateGeometry();
+        _iqlabel.load()->update();
         if (hadText) {
             warnIfTextAndIcon();
         }
@@ -142,10 +138,10 @@ void GLabel::setIcon(const QIcon& icon) {
 
 void GLabel::setIcon(const QPixmap& icon) {
     GThread::runOnQtGuiThread([this, icon] {
-        bool hadText = !_iqlabel->text().isEmpty();
-        _iqlabel->setPixmap(icon);
-        _iqlabel->updateGeometry();
-        _iqlabel->update();
+        bool hadText = !_iqlabel.load()->text().isEmpty();
+        _iqlabel.load()->setPixmap(icon);
+        _iqlabel.load()->updateGeometry();
+        _iqlabel.load()->update();
         if (hadText) {
             warnIfTextAndIcon();
         }
@@ -158,11 +154,11 @@ void GLabel::setIcon(const std::string& filename, bool retainIconSize) {
         return;
     }
     GThread::runOnQtGuiThread([this, filename, retainIconSize] {
-        bool hadText = !_iqlabel->text().isEmpty();
-        _iqlabel->setPixmap(QPixmap(QString::fromStdString(filename)));
+        bool hadText = !_iqlabel.load()->text().isEmpty();
+        _iqlabel.load()->setPixmap(QPixmap(QString::fromStdString(filename)));
         if (retainIconSize) {
-            _iqlabel->updateGeometry();
-            _iqlabel->update();
+            _iqlabel.load()->updateGeometry();
+            _iqlabel.load()->update();
         }
         if (hadText) {
             warnIfTextAndIcon();
@@ -279,6 +275,13 @@ void GLabel::setY(double y) {
 
 _Internal_QLabel::_Internal_QLabel(GLabel* label, QWidget* parent)
     : InteractorWidget(label, "_Internal_QLabel", parent) {}
+
+// Qt may delete the widget with its parent; the label must not keep using it.
+_Internal_QLabel::~_Internal_QLabel() {
+    if (GLabel* label = owner()) {
+        label->_iqlabel = nullptr;
+    }
+}
 
 void _Internal_QLabel::mousePressEvent(QMouseEvent* event) {
     require::nonNull(event, caller("mousePressEvent"), "event");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <atomic>
 #include <string>
 
 #include "graphics/ginteractor.h"
@@ -61,8 +62,10 @@ private:
     void init(const std::string& text);
     void warnIfTextAndIcon() const;
 
-    _Internal_QLabel* _iqlabel;
+    std::atomic<_Internal_QLabel*> _iqlabel;
     GText* _gtext;
+
+    friend class _Internal_QLabel;
 };
 
 class _Internal_QLabel : public tolvanelib::InteractorWidget<QLabel, GLabel> {
@@ -70,6 +73,7 @@ class _Internal_QLabel : public tolvanelib::InteractorWidget<QLabel, GLabel> {
 
 public:
     _Internal_QLabel(GLabel* label, QWidget* parent = nullptr);
+    ~_Internal_QLabel() override;
 
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -150,3 +150,12 @@ TEST(GLabelTest, ADestroyedLabelsWidgetFiresNothing) {
     sendMouse(widget, QEvent::MouseButtonPress, 1, 1, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(clicks, 0);
 }
+
+TEST(GLabelTest, WidgetDeletedByQtIsForgotten) {
+    auto label = std::make_unique<GLabel>("inside");
+    QWidget* widget = label->getWidget();
+    onGui([widget] { delete widget; });
+    EXPECT_EQ(label->getWidget(), nullptr);
+    EXPECT_EQ(label->getInternalWidget(), nullptr);
+    label.reset(); // must not touch the deleted widget
+}
