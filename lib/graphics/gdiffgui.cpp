@@ -34,8 +34,8 @@ QScrollBar* verticalScrollBar(GTextArea* textArea) {
     return static_cast<QAbstractScrollArea*>(textArea->getWidget())->verticalScrollBar();
 }
 
-void appendLine(GTextArea* textArea, const std::string& line, const std::string& color) {
-    textArea->appendFormattedText(stringutils::toPrintable(line) + "\n", color, "");
+tolvanelib::ColoredText shownLine(const std::string& line, const std::string& color) {
+    return {stringutils::toPrintable(line) + "\n", color};
 }
 
 // Two widgets sharing the splitter's length equally.
@@ -135,11 +135,14 @@ void GDiffGui::setupLeftRightText(GTextArea* textArea, const std::string& text) 
     std::string numberColor =
         GWindow::chooseLightDarkModeColor(COLOR_LINE_NUMBERS, COLOR_LINE_NUMBERS_DARK_MODE);
     std::string textColor = textArea->getColor();
+    std::vector<tolvanelib::ColoredText> pieces;
+    pieces.reserve(2 * static_cast<size_t>(lines.size()));
     for (int i = 0; i < lines.size(); i++) {
         std::string label = i == 0 ? "" : std::to_string(i);
-        textArea->appendFormattedText(padLeft(label, labelWidth) + "  ", numberColor, "");
-        appendLine(textArea, lines[i], textColor);
+        pieces.push_back({padLeft(label, labelWidth) + "  ", numberColor});
+        pieces.push_back(shownLine(lines[i], textColor));
     }
+    tolvanelib::appendColoredTexts(textArea, pieces);
 }
 
 void GDiffGui::setupDiffText(const std::string& diffText) {
@@ -148,6 +151,7 @@ void GDiffGui::setupDiffText(const std::string& diffText) {
     std::string studentColor =
         GWindow::chooseLightDarkModeColor(COLOR_STUDENT, COLOR_STUDENT_DARK_MODE);
     std::string textColor = _textAreaBottom->getColor();
+    std::vector<tolvanelib::ColoredText> pieces;
     for (const std::string& line : stringSplit(diffText, "\n")) {
         std::string color = textColor;
         if (startsWith(line, EXPECTED_PREFIX)) {
@@ -155,8 +159,9 @@ void GDiffGui::setupDiffText(const std::string& diffText) {
         } else if (startsWith(line, STUDENT_PREFIX)) {
             color = studentColor;
         }
-        appendLine(_textAreaBottom, line, color);
+        pieces.push_back(shownLine(line, color));
     }
+    tolvanelib::appendColoredTexts(_textAreaBottom, pieces);
 }
 
 // Setting the other bar fires its own scroll event, which syncs back; that

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <map>
+#include <utility>
 
 #include "graphics/gcolor.h"
 #include "graphics/gfont.h"
@@ -54,30 +56,63 @@ std::string GTextArea::getType() const {
     return "GTextArea";
 }
 
+namespace {
+
+// Text and the format it is inserted with.
+using FormattedText = std::pair<QString, QTextCharFormat>;
+
+// Colours are converted on the caller's thread, so that a bad colour raises there.
+QTextCharFormat colorFormat(const std::string& color) {
+    QTextCharFormat format;
+    if (!color.empty()) {
+        // QColor(QRgb) drops any alpha: appended text is always opaque.
+        format.setForeground(QBrush(QColor(QRgb(GColor::convertColorToRGB(color)))));
+    }
+    return format;
+}
+
+// On the GUI thread: one edit block, then the end made visible once.
+void appendAtEnd(QTextEdit* widget, const std::vector<FormattedText>& pieces) {
+    widget->moveCursor(QTextCursor::End);
+    QTextCursor cursor = widget->textCursor();
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (const FormattedText& piece : pieces) {
+        cursor.insertText(piece.first, piece.second);
+    }
+    cursor.endEditBlock();
+    widget->setTextCursor(cursor);
+    widget->ensureCursorVisible();
+    widget->moveCursor(QTextCursor::End);
+}
+
+} // namespace
+
 void GTextArea::appendFormattedText(const std::string& text, const std::string& color,
                                     const std::string& font) {
-    // Converted here so that a bad colour raises on the caller's thread.
-    bool hasColor = !color.empty();
-    int rgb = hasColor ? GColor::convertColorToRGB(color) : 0;
-    GThread::runOnQtGuiThread([this, text, hasColor, rgb, font] {
+    QTextCharFormat format = colorFormat(color);
+    GThread::runOnQtGuiThread([this, text, format, font]() mutable {
         QTextEdit* widget = textEdit();
-        widget->moveCursor(QTextCursor::End);
-        QTextCharFormat format;
-        if (hasColor) {
-            // QColor(QRgb) drops any alpha: appended text is always opaque.
-            format.setForeground(QBrush(QColor(QRgb(rgb))));
-        }
         if (!font.empty()) {
             format.setFontWeight(GFont::toQFont(widget->font(), font).weight());
         }
-        QTextCursor cursor = widget->textCursor();
-        cursor.beginEditBlock();
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(toQString(text), format);
-        cursor.endEditBlock();
-        widget->setTextCursor(cursor);
-        widget->ensureCursorVisible();
-        widget->moveCursor(QTextCursor::End);
+        appendAtEnd(widget, {{toQString(text), format}});
+    });
+}
+
+void tolvanelib::appendColoredTexts(GTextArea* textArea, const std::vector<ColoredText>& pieces) {
+    std::vector<FormattedText> formatted;
+    formatted.reserve(pieces.size());
+    std::map<std::string, QTextCharFormat> formats;
+    for (const ColoredText& piece : pieces) {
+        auto known = formats.find(piece.color);
+        if (known == formats.end()) {
+            known = formats.emplace(piece.color, colorFormat(piece.color)).first;
+        }
+        formatted.emplace_back(toQString(piece.text), known->second);
+    }
+    GThread::runOnQtGuiThread([textArea, &formatted] {
+        appendAtEnd(static_cast<QTextEdit*>(textArea->getWidget()), formatted);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/ginteractor.h"
 #include "graphics/gtexteditinteractor.h"
@@ -49,6 +50,20 @@ private:
 
     std::atomic<bool> _contextMenuEnabled;
 };
+
+namespace tolvanelib {
+
+// A piece of text and its colour ("" for the widget's own).
+struct ColoredText {
+    std::string text;
+    std::string color;
+};
+
+// Appends the pieces at the end of the text area as appendFormattedText does, piece by piece,
+// but in one edit and one scroll: a long coloured text is laid out once, not once per piece.
+void appendColoredTexts(GTextArea* textArea, const std::vector<ColoredText>& pieces);
+
+} // namespace tolvanelib
 
 // The Qt side of GTextArea: turns text changes, scrolling, mouse and key input
 // into events for its owner.
