@@ -31,7 +31,10 @@ public:
         _port = _thread.port.get_future().get();
     }
 
-    ~LocalServer() {
+    ~LocalServer() { stop(); }
+
+    // Ends the server's thread; nothing of the server runs after it.
+    void stop() {
         _thread.quit();
         _thread.wait();
     }
@@ -83,6 +86,13 @@ public:
         : _server([] { return std::make_unique<QTcpServer>(); },
                   [this](QTcpSocket* socket) { serve(socket); }) {}
 
+    // The server stops before the heads go; taking the lock once more shows the thread sanitizer
+    // that the server's last write came first (it cannot see Qt's thread join).
+    ~LocalHttpServer() {
+        _server.stop();
+        std::lock_guard<std::mutex> lock(_mutex);
+    }
+
     std::string url(const std::string& path) const { return _server.url("http", path); }
     quint16 port() const { return _server.port(); }
 
@@ -92,15 +102,16 @@ public:
     }
 
     // The body of "/big": 10 MB of a pattern that shows a lost or moved byte.
+    // Never destroyed: a server thread may still read it while the process ends.
     static const std::string& bigBody() {
-        static const std::string body = [] {
-            std::string text;
-            for (int i = 0; text.size() < 10 * 1024 * 1024; i++) {
-                text += std::to_string(i) + '\n';
+        static const std::string* body = [] {
+            auto* text = new std::string;
+            for (int i = 0; text->size() < 10 * 1024 * 1024; i++) {
+                *text += std::to_string(i) + '\n';
             }
             return text;
         }();
-        return body;
+        return *body;
     }
 
 private:
