@@ -61,6 +61,7 @@ std::string GDownloader::getHeader(const std::string& name) const {
 }
 
 void GDownloader::setHeader(const std::string& name, const std::string& value) {
+    checkHeader("setHeader", name, value);
     _headers.put(name, value);
 }
 
@@ -69,7 +70,19 @@ std::string GDownloader::getUserAgent() const {
 }
 
 void GDownloader::setUserAgent(const std::string& userAgent) {
-    setHeader("User-Agent", userAgent);
+    checkHeader("setUserAgent", "User-Agent", userAgent);
+    _headers.put("User-Agent", userAgent);
+}
+
+void GDownloader::checkHeader(const std::string& member, const std::string& name,
+                              const std::string& value) {
+    // Sent raw, a line break would end the header and start another one, or a new request.
+    const std::string breaks("\r\n\0", 3);
+    if (name.find_first_of(breaks) != std::string::npos ||
+        value.find_first_of(breaks) != std::string::npos) {
+        error("GDownloader::" + member + ": header \"" + name +
+              "\" must not contain a carriage return, a line feed or a zero byte");
+    }
 }
 
 void GDownloader::download(const std::string& member, const std::string& url) {

@@ -46,6 +46,8 @@ private slots:
 
 private:
     static std::string qtNetworkErrorToString(QNetworkReply::NetworkError code);
+    static void checkHeader(const std::string& member, const std::string& name,
+                            const std::string& value);
     static long long nowMs();
 
     void download(const std::string& member, const std::string& url);

@@ -16,10 +16,12 @@
 #include "support/tempfolder.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
 const std::string NOT_FOUND_TEXT = "the remote content was not found at the server";
+const std::string TEXT = "hello from the local server\n";
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
@@ -135,6 +137,30 @@ TEST(GDownloaderTest, HeadersAreSentInOrderWithEveryDownload) {
         EXPECT_EQ(head.find("X-Never"), std::string::npos);
         EXPECT_EQ(head.find("Mozilla"), std::string::npos);
     }
+}
+
+TEST(GDownloaderTest, HeadersWithALineBreakOrZeroByteAreRefused) {
+    LocalHttpServer server;
+    GDownloader downloader;
+    const std::string refused = "\" must not contain a carriage return, a line feed or a zero byte";
+    const std::pair<std::string, std::string> headers[] = {
+        {"X-T", "a\r\nX-Injected: yes"}, {"X-T", "a\n\nGET /injected HTTP/1.1"},
+        {"X-T", "a\rX-Injected: yes"},   {"X-T", std::string("a\0X-Injected: yes", 18)},
+        {"X-Injected: yes\r\nX-T", "a"}, {std::string("X-T\0", 4), "a"},
+    };
+    for (const auto& header : headers) {
+        EXPECT_EQ(messageOf([&] { downloader.setHeader(header.first, header.second); }),
+                  "GDownloader::setHeader: header \"" + header.first + refused);
+        EXPECT_EQ(downloader.getHeader(header.first), "");
+    }
+    EXPECT_EQ(messageOf([&] { downloader.setUserAgent("agent\r\nX-Injected: yes"); }),
+              "GDownloader::setUserAgent: header \"User-Agent" + refused);
+    EXPECT_EQ(downloader.getUserAgent(), "");
+
+    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
+    std::vector<std::string> heads = server.requestHeads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_THAT(heads[0], Not(HasSubstr("njected"))) << heads[0];
 }
 
 TEST(GDownloaderTest, SelfSignedCertificateFailsTheHandshake) {
