@@ -15,6 +15,7 @@ set(TOLVANE_LAYER_core
     collections/queue.h
     collections/set.h
     collections/vector.cpp collections/vector.h
+    io/atomicfilewriter.cpp io/atomicfilewriter.h
     io/filelib.cpp io/filelib.h
     io/httpserver.cpp io/httpserver.h
     io/platform.cpp io/platform.h
