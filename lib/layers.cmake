@@ -65,6 +65,7 @@ set(TOLVANE_LAYER_graphics
 # Widgets, containers, windows, dialogs, the clipboard and the output comparison window.
 set(TOLVANE_LAYER_widgets
     graphics/gbrowserpane.cpp graphics/gbrowserpane.h
+    graphics/pageimage.cpp graphics/pageimage.h
     graphics/gbutton.cpp graphics/gbutton.h
     graphics/gcheckable.cpp graphics/gcheckable.h
     graphics/gcheckbox.cpp graphics/gcheckbox.h
