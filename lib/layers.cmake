@@ -46,7 +46,8 @@ set(TOLVANE_LAYER_runtime
     private/version.cpp private/version.h
     resources/resources.qrc
     system/exceptions.cpp system/exceptions.h
-    system/os.cpp system/os.h)
+    system/os.cpp system/os.h
+    system/signalstack.cpp system/signalstack.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.
 set(TOLVANE_LAYER_graphics
