@@ -142,11 +142,11 @@ public:
             std::unique_lock<std::mutex> lock(mutex);
             holding = true;
             changed.notify_all();
-            releasedInTime =
-                changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+            heldTooLong =
+                !changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
         });
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return holding; });
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [this] { return holding; }));
     }
 
     void release() {
@@ -155,14 +155,20 @@ public:
         changed.notify_all();
     }
 
+    // Whether the hold ended by release(), and not by running out of time.
+    bool releasedInTime() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released && !heldTooLong;
+    }
+
     std::atomic<int> renders{0};
-    bool releasedInTime = false;
 
 private:
     std::mutex mutex;
     std::condition_variable changed;
     bool holding = false;
     bool released = false;
+    bool heldTooLong = false;
 };
 
 TEST_F(ResultsPane, ShowsOnlyTheLatestOfThePagesMadeBeforeItsFrame) {
@@ -177,7 +183,7 @@ TEST_F(ResultsPane, ShowsOnlyTheLatestOfThePagesMadeBeforeItsFrame) {
     }
     hold.release();
     waitUntilShown(*pane, resultsPage("", groups, -1, -1, ""));
-    EXPECT_TRUE(hold.releasedInTime);
+    EXPECT_TRUE(hold.releasedInTime());
     EXPECT_EQ(hold.renders, 1);
 }
 
@@ -279,7 +285,7 @@ TEST(ResultsWindow, RunnerShowsItsPagesAtMostOnceAFrameAndEndsWithTheFinalPage) 
                                      WAITING, ""});
     Vector<TestGroup> groups{group};
     runSelectedGroups(groups, WHERE_WINDOW);
-    EXPECT_TRUE(hold.releasedInTime);
+    EXPECT_TRUE(hold.releasedInTime());
     // The frame that was due when the hold ended, perhaps one more, and the final page.
     EXPECT_GE(hold.renders, 1);
     EXPECT_LE(hold.renders, 3);
