@@ -111,7 +111,7 @@ set(TOLVANE_LAYER_console
 set(TOLVANE_LAYER_testing
     testing/expectations.cpp testing/expectations.h
     testing/memorydiagnostics.cpp testing/memorydiagnostics.h
-    testing/resultspage.cpp
+    testing/resultspage.cpp testing/resultspage.h
     testing/resultswindow.cpp testing/resultswindow.h
     testing/simpletest.cpp testing/simpletest.h
     testing/testcase.cpp testing/testcase.h
