@@ -15,7 +15,6 @@ namespace {
 
 using childprocess::ChildResult;
 
-const int RUNS = 20;
 const int PRINTED_LINES = 20;
 
 const std::string ERROR_LABEL = "A fatal error was reported:";
@@ -130,7 +129,7 @@ TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
     std::string program = c.console ? "program_ends_console" : "program_ends";
     bool survivesCrash = c.path.exitStatus >= 0 && !c.path.label.empty();
     std::vector<ChildResult> results = childprocess::runChildren(
-        RUNS,
+        childprocess::runsPerCase(),
         {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.path.name,
          c.window ? "window" : "nowindow", c.flushed ? "flushed" : "buffered"},
         survivesCrash ? REPORT_END : "");
