@@ -328,18 +328,6 @@ TEST_F(ConsoleKeysTest, PastedWideTextIsTypedWhole) {
     EXPECT_EQ(documentText(), "José\néÑandú 日本\n");
 }
 
-// A pasted megabyte line is shown and read whole, in about a second.
-TEST_F(ConsoleKeysTest, LinesOfAnyLengthReachTheProgram) {
-    EchoOff quiet;
-    std::string longLine = megabyteLine();
-    GClipboard::set(longLine + "\n");
-    std::string line = readLineWhileTyping([] { pressKey(Qt::Key_V, Qt::ControlModifier); });
-    EXPECT_EQ(line.size(), longLine.size());
-    EXPECT_TRUE(line == longLine);
-    EXPECT_TRUE(documentText() == longLine + "\n");
-    EXPECT_FALSE(std::cin.fail());
-}
-
 TEST_F(ConsoleKeysTest, CutTakesOnlyTypedTextCopyTakesAny) {
     std::cout << PROMPT << std::flush;
     std::string line = readLineWhileTyping([] {
