@@ -1,7 +1,8 @@
 // An expected-output file of any bytes against a program's output of any bytes, as the output
 // comparison window shows them: each side one numbered line per line of its text, the title's
 // label blank, every character shown printable; the differences pane one line per line of the
-// differences, and "No differences found" for equal texts.
+// differences, and "No differences found" for equal texts. Inputs are kept to 512 bytes
+// (expectedoutput_fuzz.options): the panes' layout costs in proportion to the line feeds.
 #include "fuzzcheck.h"
 #include "fuzzgui.h"
 #include "graphics/gdiffgui.h"
