@@ -204,6 +204,7 @@ void GDownloader::sendRequest(const std::string& url,
         _reply, &QNetworkReply::finished, this,
         [this, silence] {
             takeArrivedData();
+            checkWholeBodyArrived();
             silence->stop();
             _downloadComplete = true;
         },
@@ -235,6 +236,21 @@ void GDownloader::takeArrivedData() {
         keepArrivedData(data);
     } else if (!_file->write(data.constData(), static_cast<size_t>(data.size()))) {
         stop(Stop::WriteFailed);
+    }
+}
+
+// When a server closes the connection early and its last bytes and the close arrive together,
+// Qt can finish the reply without an error; the announced length tells a whole body from a part.
+void GDownloader::checkWholeBodyArrived() {
+    QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (_stop != Stop::None || _networkError != QNetworkReply::NoError || !status.isValid() ||
+        status.toInt() < 200 || status.toInt() > 299 || !length.isValid() ||
+        _reply->hasRawHeader("Content-Encoding")) {
+        return;
+    }
+    if (_bytesReceived < length.toLongLong()) {
+        _networkError = QNetworkReply::RemoteHostClosedError;
     }
 }
 
