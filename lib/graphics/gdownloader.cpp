@@ -24,7 +24,7 @@ namespace {
 
 const int POLL_MS = 10;
 // What the reply holds before it is read: the network waits rather than filling memory.
-const qint64 READ_BUFFER_BYTES = 1024 * 1024;
+const qint64 READ_BUFFER_BYTES = qint64{1024} * 1024;
 const char* const NO_STATUS_MESSAGE = "Unable to connect to URL";
 
 std::atomic<int>& s_timeLimitMs() {
@@ -43,7 +43,7 @@ std::string durationText(int milliseconds) {
 }
 
 std::string sizeText(long long bytes) {
-    const long long megabyte = 1024 * 1024;
+    const long long megabyte = 1024LL * 1024;
     const long long gigabyte = 1024 * megabyte;
     if (bytes % gigabyte == 0) {
         return std::to_string(bytes / gigabyte) + " GB";
