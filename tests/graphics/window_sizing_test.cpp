@@ -208,12 +208,17 @@ TEST(GWindowSizingTest, AWindowTheProgramMadeLargerKeepsItsSize) {
     window.setSize(600, CANVAS.height() + 5);
     GButton north("North");
     window.addToRegion(north, GWindow::REGION_NORTH);
-    Layout grown = settledLayout(window, [](const Layout& l) { return l.north.height() > 0; });
+    Layout grown = settledLayout(window, [](const Layout& l) {
+        return l.north.height() > 0 && l.canvas.height() == CANVAS.height() &&
+               fitsAround(l, CANVAS);
+    });
     EXPECT_EQ(grown.window.width(), 600) << grown;
     EXPECT_EQ(grown.canvas.height(), CANVAS.height()) << grown;
     EXPECT_TRUE(fitsAround(grown, CANVAS)) << grown;
     window.removeFromRegion(north, GWindow::REGION_NORTH);
-    Layout kept = settledLayout(window, [](const Layout& l) { return l.north.height() == 0; });
+    // The window system may still echo the earlier sizes before the last one.
+    Layout kept = settledLayout(
+        window, [&](const Layout& l) { return l.north.height() == 0 && l.window == grown.window; });
     EXPECT_EQ(kept.window, grown.window) << kept;
 }
 

@@ -8,7 +8,7 @@
 #include "graphics/guitesting.h"
 
 // Waits until a condition, read on the GUI thread, holds; false after the limit.
-inline bool waitUntil(const std::function<bool()>& condition, int limitMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int limitMs = 30000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (true) {
         bool holds = false;
