@@ -1,13 +1,24 @@
 // A 1,000 by 20 table filled cell by cell and read back from the student thread, beside the
 // same work done on a QTableWidget directly on the GUI thread and beside as many bare bridge
-// round trips, in the same run. Runs under the library's own start-up; the tables are shown, as
-// windows whose closing does not end the program.
+// round trips, in the same run; and an empty table resized to spreadsheet sizes and painted,
+// beside a QTableWidget and a QStandardItemModel of the same size. Runs under the library's own
+// start-up; the tables are shown, as windows whose closing does not end the program.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QString>
+#include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,8 +60,8 @@ void showAsWindow(QWidget* widget) {
     widget->show();
 }
 
-GTable* shownTable() {
-    auto* table = new GTable(ROWS, COLUMNS);
+GTable* shownTable(int rows = ROWS, int columns = COLUMNS) {
+    auto* table = new GTable(rows, columns);
     QWidget* widget = table->getWidget();
     onGuiThread([widget] { showAsWindow(widget); });
     return table;
@@ -194,11 +205,170 @@ void BM_FillBesideBridgeAndDirect(benchmark::State& state) {
     onGuiThread([direct] { delete direct; });
 }
 
+// Resident memory in MiB, read from the kernel: now, and the peak since the last reset.
+double statusMiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::stod(line.substr(field.size() + 1)) / 1024;
+        }
+    }
+    return 0;
+}
+
+// Freed memory goes back to the system and the peak starts again from what is resident now.
+void resetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// One resize of an empty shown table per iteration: its time, the peak memory it took on the
+// way and the memory it keeps. The table is made and disposed of outside the timing.
+struct Resizable {
+    std::function<void()> make;
+    std::function<void(int rows, int columns)> resize;
+    std::function<void()> dispose;
+};
+
+void measureResize(benchmark::State& state, const Resizable& table) {
+    const int rows = static_cast<int>(state.range(0));
+    const int columns = static_cast<int>(state.range(1));
+    double peak = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.make();
+        resetPeakMemory();
+        const double before = statusMiB("VmRSS");
+        state.ResumeTiming();
+        table.resize(rows, columns);
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM") - before);
+        kept = std::max(kept, statusMiB("VmRSS") - before);
+        table.dispose();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["kept_MiB"] = kept;
+}
+
+void BM_GTableResize(benchmark::State& state) {
+    GTable* table = nullptr;
+    measureResize(state, {[&table] { table = shownTable(0, 0); },
+                          [&table](int rows, int columns) { table->resize(rows, columns); },
+                          [&table] { dispose(table); }});
+}
+
+// Baselines: the same resize of Qt's own table widget and of a standard item model in a view.
+void BM_QTableWidgetResize(benchmark::State& state) {
+    std::unique_ptr<QTableWidget> table;
+    measureResize(state, {[&table] {
+                              onGuiThread([&table] {
+                                  table = std::make_unique<QTableWidget>(0, 0);
+                                  showAsWindow(table.get());
+                              });
+                          },
+                          [&table](int rows, int columns) {
+                              onGuiThread([&table, rows, columns] {
+                                  table->setRowCount(rows);
+                                  table->setColumnCount(columns);
+                              });
+                          },
+                          [&table] { onGuiThread([&table] { table.reset(); }); }});
+}
+
+void BM_QStandardItemModelResize(benchmark::State& state) {
+    std::unique_ptr<QStandardItemModel> model;
+    std::unique_ptr<QTableView> view;
+    measureResize(state, {[&model, &view] {
+                              onGuiThread([&model, &view] {
+                                  model = std::make_unique<QStandardItemModel>(0, 0);
+                                  view = std::make_unique<QTableView>();
+                                  view->setModel(model.get());
+                                  showAsWindow(view.get());
+                              });
+                          },
+                          [&model](int rows, int columns) {
+                              onGuiThread([&model, rows, columns] {
+                                  model->setRowCount(rows);
+                                  model->setColumnCount(columns);
+                              });
+                          },
+                          [&model, &view] {
+                              onGuiThread([&model, &view] {
+                                  view.reset();
+                                  model.reset();
+                              });
+                          }});
+}
+
+// More rows than an 800 by 600 window shows.
+const int FORMATTED_ROWS = 100;
+
+// One full paint of what a resized table shows, as its window would paint it.
+void measurePaint(benchmark::State& state, QWidget* table) {
+    onGuiThread([&state, table] {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(table->grab());
+        }
+    });
+}
+
+void BM_GTablePaintResized(benchmark::State& state) {
+    // A styled row and column, so that the new cells show a merged style.
+    GTable* table = shownTable(1, 1);
+    table->setRowBackground(0, 0xEEEEEE);
+    table->setColumnForeground(0, 0x3366CC);
+    table->resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    measurePaint(state, table->getWidget());
+    dispose(table);
+}
+
+// The baseline's cells in sight carry the same four formats as items of their own, and its
+// columns share the width as the table's do.
+void BM_QTableWidgetPaint(benchmark::State& state) {
+    std::unique_ptr<QTableWidget> table;
+    onGuiThread([&table, &state] {
+        table = std::make_unique<QTableWidget>(0, 0);
+        showAsWindow(table.get());
+        table->setRowCount(static_cast<int>(state.range(0)));
+        table->setColumnCount(static_cast<int>(state.range(1)));
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        const QFont font = table->font();
+        for (int row = 0; row < FORMATTED_ROWS; row++) {
+            for (int column = 0; column < table->columnCount(); column++) {
+                auto* item = new QTableWidgetItem();
+                item->setBackground(QColor(0xEEEEEE));
+                item->setForeground(QColor(0x3366CC));
+                item->setFont(font);
+                item->setData(Qt::TextAlignmentRole,
+                              static_cast<unsigned int>(Qt::AlignLeft | Qt::AlignVCenter));
+                table->setItem(row, column, item);
+            }
+        }
+    });
+    measurePaint(state, table.get());
+    onGuiThread([&table] { table.reset(); });
+}
+
 BENCHMARK(BM_GTableFillFromStudentThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GTableReadFromStudentThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidgetFillOnGuiThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidgetReadOnGuiThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBridgeRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillBesideBridgeAndDirect)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Spreadsheet sizes: a million cells as 10,000 rows of 100, and as 1,000 by 1,000.
+void spreadsheetSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({10000, 100})->Args({1000, 1000})->UseRealTime();
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_GTableResize)->Apply(spreadsheetSizes);
+BENCHMARK(BM_QTableWidgetResize)->Apply(spreadsheetSizes);
+BENCHMARK(BM_QStandardItemModelResize)->Apply(spreadsheetSizes);
+BENCHMARK(BM_GTablePaintResized)->Apply(spreadsheetSizes);
+BENCHMARK(BM_QTableWidgetPaint)->Apply(spreadsheetSizes);
 
 } // namespace

@@ -15,6 +15,7 @@ set(TOLVANE_LAYER_core
     collections/queue.h
     collections/set.h
     collections/vector.cpp collections/vector.h
+    io/atomicfilewriter.cpp io/atomicfilewriter.h
     io/filelib.cpp io/filelib.h
     io/httpserver.cpp io/httpserver.h
     io/platform.cpp io/platform.h
@@ -45,7 +46,8 @@ set(TOLVANE_LAYER_runtime
     private/version.cpp private/version.h
     resources/resources.qrc
     system/exceptions.cpp system/exceptions.h
-    system/os.cpp system/os.h)
+    system/os.cpp system/os.h
+    system/signalstack.cpp system/signalstack.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.
 set(TOLVANE_LAYER_graphics
@@ -64,6 +66,7 @@ set(TOLVANE_LAYER_graphics
 # Widgets, containers, windows, dialogs, the clipboard and the output comparison window.
 set(TOLVANE_LAYER_widgets
     graphics/gbrowserpane.cpp graphics/gbrowserpane.h
+    graphics/pageimage.cpp graphics/pageimage.h
     graphics/gbutton.cpp graphics/gbutton.h
     graphics/gcheckable.cpp graphics/gcheckable.h
     graphics/gcheckbox.cpp graphics/gcheckbox.h
@@ -85,6 +88,7 @@ set(TOLVANE_LAYER_widgets
     graphics/gslider.cpp graphics/gslider.h
     graphics/gspacer.cpp graphics/gspacer.h
     graphics/gtable.cpp graphics/gtable.h graphics/gtableqt.cpp graphics/gtablestyle.cpp
+    graphics/gtableaddedcells.cpp graphics/gtableaddedcells.h
     graphics/gtextarea.cpp graphics/gtextarea.h
     graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h
     graphics/gtextfield.cpp graphics/gtextfield.h
@@ -107,7 +111,7 @@ set(TOLVANE_LAYER_console
 set(TOLVANE_LAYER_testing
     testing/expectations.cpp testing/expectations.h
     testing/memorydiagnostics.cpp testing/memorydiagnostics.h
-    testing/resultspage.cpp
+    testing/resultspage.cpp testing/resultspage.h
     testing/resultswindow.cpp testing/resultswindow.h
     testing/simpletest.cpp testing/simpletest.h
     testing/testcase.cpp testing/testcase.h

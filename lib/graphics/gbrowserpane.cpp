@@ -1,19 +1,55 @@
 #include "graphics/gbrowserpane.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
 
 #include "graphics/gthread.h"
+#include "graphics/pageimage.h"
 #include "io/filelib.h"
 #include "io/httpserver.h"
 #include "util/require.h"
 
 using tolvanelib::readOnQtGuiThread;
+
+namespace {
+
+// Pages and the files they name are read whole, from regular files only and up to a size Qt
+// can still lay out: a pipe would block the GUI thread and a device would never end.
+const size_t MAX_PAGE_FILE_SIZE = size_t{64} * 1024 * 1024;
+
+bool readPageFile(const std::string& filename, std::string& text) {
+    return tolvanelib::readEntireFileUpTo(filename, text, MAX_PAGE_FILE_SIZE);
+}
+
+// Empty, but not null, for a file that cannot be read: Qt tries its own loading, which
+// opens any file, only when the answer is null.
+QByteArray pageFileResource(const QString& filename) {
+    std::string text;
+    readPageFile(filename.toStdString(), text);
+    return QByteArray(text.data(), static_cast<int>(text.size()));
+}
+
+// Qt's own picture for an image that does not load. Being an image, the document keeps it and
+// never asks for the failed image again, so its bytes are decoded once and not on every paint.
+QImage failedImage() {
+    static const QImage picture = [] {
+        QImage image(":/qt-project.org/styles/commonstyle/images/file-16.png");
+        if (image.isNull()) {
+            image = QImage(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    }();
+    return picture;
+}
+
+} // namespace
 
 GBrowserPane::GBrowserPane(const std::string& url, QWidget* parent) {
     GThread::runOnQtGuiThread([this, parent] {
@@ -55,7 +91,7 @@ void GBrowserPane::readTextFromFile(std::istream& input) {
 
 void GBrowserPane::readTextFromFile(const std::string& filename) {
     std::string text;
-    if (!readEntireFile(filename, text)) {
+    if (!readPageFile(filename, text)) {
         return;
     }
     _pageUrl = filename;
@@ -99,16 +135,47 @@ _Internal_QTextBrowser::~_Internal_QTextBrowser() {
 }
 
 QVariant _Internal_QTextBrowser::loadResource(int type, const QUrl& url) {
-    if (type == QTextDocument::ImageResource && url.scheme() == "data") {
-        static const QRegularExpression BASE64_IMAGE("^image/[^;]+;base64,(.+)={0,2}$");
-        QRegularExpressionMatch match = BASE64_IMAGE.match(url.path(QUrl::FullyDecoded));
-        QImage image;
-        if (match.hasMatch() &&
-            image.loadFromData(QByteArray::fromBase64(match.captured(1).toLatin1()))) {
-            return image;
+    return type == QTextDocument::ImageResource ? loadImage(url) : loadFile(type, url);
+}
+
+// Local files are read here, never by Qt, which would open a pipe or a device as a file.
+QVariant _Internal_QTextBrowser::loadFile(int type, const QUrl& url) {
+    const QString filename = localFileOf(url);
+    if (filename.isEmpty()) {
+        return QTextBrowser::loadResource(type, url);
+    }
+    return pageFileResource(filename);
+}
+
+// Every image of a page is decoded here, under the pixel cap; the document keeps the answer.
+QVariant _Internal_QTextBrowser::loadImage(const QUrl& url) {
+    QByteArray bytes;
+    if (url.scheme() == "data") {
+        tolvanelib::decodeDataUrl(url, bytes);
+    } else {
+        bytes = loadFile(QTextDocument::ImageResource, url).toByteArray();
+    }
+    const QImage image = tolvanelib::readImageUpTo(bytes, tolvanelib::MAX_PAGE_IMAGE_PIXELS);
+    return image.isNull() ? failedImage() : image;
+}
+
+// The text browser's own search: a relative name in the first search path that has it, else
+// in the working folder.
+QString _Internal_QTextBrowser::localFileOf(const QUrl& url) const {
+    if (!url.scheme().isEmpty() && !url.isLocalFile()) {
+        return QString();
+    }
+    const QString name = url.isLocalFile() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute()) {
+        return name;
+    }
+    for (const QString& folder : searchPaths()) {
+        const QString candidate = QDir(folder).filePath(name);
+        if (QFileInfo(candidate).isReadable()) {
+            return candidate;
         }
     }
-    return QTextBrowser::loadResource(type, url);
+    return name;
 }
 
 void _Internal_QTextBrowser::mousePressEvent(QMouseEvent* event) {

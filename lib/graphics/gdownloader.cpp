@@ -1,27 +1,67 @@
 #include "graphics/gdownloader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <chrono>
 #include <iostream>
+#include <new>
 #include <thread>
 
 #include "graphics/gthread.h"
+#include "io/atomicfilewriter.h"
 #include "io/filelib.h"
 #include "system/error.h"
+#include "util/require.h"
 
 namespace {
 
 const int POLL_MS = 10;
+// What the reply holds before it is read: the network waits rather than filling memory.
+const qint64 READ_BUFFER_BYTES = 1024 * 1024;
 const char* const NO_STATUS_MESSAGE = "Unable to connect to URL";
+
+std::atomic<int>& s_timeLimitMs() {
+    static std::atomic<int> limit(GDownloader::TIME_LIMIT_MS);
+    return limit;
+}
+
+std::atomic<long long>& s_sizeLimitBytes() {
+    static std::atomic<long long> limit(GDownloader::SIZE_LIMIT_BYTES);
+    return limit;
+}
+
+std::string durationText(int milliseconds) {
+    return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " seconds"
+                                    : std::to_string(milliseconds) + " milliseconds";
+}
+
+std::string sizeText(long long bytes) {
+    const long long megabyte = 1024 * 1024;
+    const long long gigabyte = 1024 * megabyte;
+    if (bytes % gigabyte == 0) {
+        return std::to_string(bytes / gigabyte) + " GB";
+    }
+    if (bytes % megabyte == 0) {
+        return std::to_string(bytes / megabyte) + " MB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+[[noreturn]] void cannotWrite(const std::string& member, const std::string& filename) {
+    error("GDownloader::" + member + ": cannot open file " + filename + " for writing");
+}
 
 } // namespace
 
 const int GDownloader::TIME_LIMIT_MS = 30000;
+const long long GDownloader::SIZE_LIMIT_BYTES = 1024LL * 1024 * 1024;
 
 GDownloader::GDownloader() = default;
 
@@ -33,14 +73,14 @@ GDownloader::~GDownloader() {
 }
 
 std::string GDownloader::downloadAsString(const std::string& url) {
-    download("downloadAsString", url);
-    saveDownloadedData("downloadAsString");
-    return _downloadedData;
+    download("downloadAsString", url, "");
+    // The caller gets the body itself, not a second copy of it.
+    return std::move(_downloadedData);
 }
 
 void GDownloader::downloadToFile(const std::string& url, const std::string& filename) {
-    download("downloadToFile", url);
-    saveDownloadedData("downloadToFile", filename);
+    require::nonEmpty(filename, "GDownloader::downloadToFile", "filename");
+    download("downloadToFile", url, filename);
 }
 
 int GDownloader::getHttpStatusCode() const {
@@ -49,7 +89,7 @@ int GDownloader::getHttpStatusCode() const {
 
 bool GDownloader::hasError() const {
     // A transfer broken off after a 2xx status line failed all the same.
-    return _networkError != QNetworkReply::NoError || !isSuccessStatus();
+    return _stop != Stop::None || _networkError != QNetworkReply::NoError || !isSuccessStatus();
 }
 
 std::string GDownloader::getErrorMessage() const {
@@ -61,6 +101,7 @@ std::string GDownloader::getHeader(const std::string& name) const {
 }
 
 void GDownloader::setHeader(const std::string& name, const std::string& value) {
+    checkHeader("setHeader", name, value);
     _headers.put(name, value);
 }
 
@@ -69,10 +110,23 @@ std::string GDownloader::getUserAgent() const {
 }
 
 void GDownloader::setUserAgent(const std::string& userAgent) {
-    setHeader("User-Agent", userAgent);
+    checkHeader("setUserAgent", "User-Agent", userAgent);
+    _headers.put("User-Agent", userAgent);
 }
 
-void GDownloader::download(const std::string& member, const std::string& url) {
+void GDownloader::checkHeader(const std::string& member, const std::string& name,
+                              const std::string& value) {
+    // Sent raw, a line break would end the header and start another one, or a new request.
+    const std::string breaks("\r\n\0", 3);
+    if (name.find_first_of(breaks) != std::string::npos ||
+        value.find_first_of(breaks) != std::string::npos) {
+        error("GDownloader::" + member + ": header \"" + name +
+              "\" must not contain a carriage return, a line feed or a zero byte");
+    }
+}
+
+void GDownloader::download(const std::string& member, const std::string& url,
+                           const std::string& filename) {
     // The wait would keep the event loop from ever finishing the transfer.
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         error("GDownloader::" + member +
@@ -83,10 +137,28 @@ void GDownloader::download(const std::string& member, const std::string& url) {
     _lastErrorMessage.clear();
     _downloadedData.clear();
     _networkError = QNetworkReply::NoError;
-    _timedOut = false;
+    _stop = Stop::None;
+    _timeLimitMs = s_timeLimitMs();
+    _sizeLimit = s_sizeLimitBytes();
     _downloadComplete = false;
-    _lastActivityMs = nowMs();
+    if (!filename.empty()) {
+        openTarget(member, filename);
+    }
     downloadInternal();
+    saveDownloadedData(member, filename);
+}
+
+void GDownloader::openTarget(const std::string& member, const std::string& filename) {
+    // Renaming over a pipe or a device would turn it into a regular file.
+    bool exists = fileExists(filename) || isSymbolicLink(filename);
+    if (exists && !isFile(filename)) {
+        error("GDownloader::" + member + ": " + filename + " is not a regular file");
+    }
+    auto file = std::make_unique<tolvanelib::AtomicFileWriter>(filename);
+    if (!file->isOpen()) {
+        cannotWrite(member, filename);
+    }
+    _file = std::move(file);
 }
 
 void GDownloader::downloadInternal() {
@@ -106,26 +178,97 @@ void GDownloader::sendRequest(const std::string& url,
         request.setRawHeader(QByteArray::fromStdString(name),
                              QByteArray::fromStdString(headers.get(name)));
     }
-    _lastActivityMs = nowMs();
+    _bytesReceived = 0;
     _reply = _manager->get(request);
+    _reply->setReadBufferSize(READ_BUFFER_BYTES);
+    // The silence is timed here, from the reply's own signals, so that a caller's clock
+    // running on while this thread was busy never counts against the server.
+    _silence = new QTimer(_reply);
+    _silence->setSingleShot(true);
+    _silence->setInterval(_timeLimitMs);
     // Direct connections: the slots run on the GUI thread, where the reply lives.
+    connect(_silence, &QTimer::timeout, this, &GDownloader::giveUpIfSilent, Qt::DirectConnection);
     connect(_reply, &QNetworkReply::errorOccurred, this, &GDownloader::fileDownloadError,
             Qt::DirectConnection);
     connect(_reply, &QNetworkReply::sslErrors, this, &GDownloader::sslErrors, Qt::DirectConnection);
-    auto markActivity = [this] { _lastActivityMs = nowMs(); };
+    QTimer* silence = _silence;
+    auto markActivity = [silence] { silence->start(); };
     connect(_reply, &QNetworkReply::metaDataChanged, this, markActivity, Qt::DirectConnection);
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &GDownloader::checkAnnouncedSize,
+            Qt::DirectConnection);
     connect(_reply, &QNetworkReply::downloadProgress, this, markActivity, Qt::DirectConnection);
+    connect(_reply, &QNetworkReply::readyRead, this, markActivity, Qt::DirectConnection);
+    connect(_reply, &QNetworkReply::readyRead, this, &GDownloader::takeArrivedData,
+            Qt::DirectConnection);
     connect(
-        _reply, &QNetworkReply::finished, this, [this] { _downloadComplete = true; },
+        _reply, &QNetworkReply::finished, this,
+        [this, silence] {
+            takeArrivedData();
+            silence->stop();
+            _downloadComplete = true;
+        },
         Qt::DirectConnection);
+    _silence->start();
+}
+
+void GDownloader::checkAnnouncedSize() {
+    QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > _sizeLimit) {
+        stop(Stop::TooLarge);
+    }
+}
+
+void GDownloader::takeArrivedData() {
+    // A reply without an HTTP status hands nothing over; read to its end, a local file's
+    // reply would report one.
+    QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (_stop != Stop::None || !status.isValid()) {
+        return;
+    }
+    QByteArray data = _reply->readAll();
+    _bytesReceived += data.size();
+    if (_bytesReceived > _sizeLimit) {
+        stop(Stop::TooLarge);
+    } else if (status.toInt() < 200 || status.toInt() > 299) {
+        // Read only so that the transfer goes on; no data is handed over.
+    } else if (!_file) {
+        keepArrivedData(data);
+    } else if (!_file->write(data.constData(), static_cast<size_t>(data.size()))) {
+        stop(Stop::WriteFailed);
+    }
+}
+
+void GDownloader::keepArrivedData(const QByteArray& data) {
+    try {
+        _downloadedData.append(data.constData(), static_cast<size_t>(data.size()));
+    } catch (const std::bad_alloc&) {
+        // Within the size limit the memory may still run out; no exception may leave a slot
+        // that the event loop runs.
+        stop(Stop::OutOfMemory);
+    }
+}
+
+void GDownloader::giveUpIfSilent() {
+    // What the network's thread brought while this thread was busy has not been seen yet.
+    QCoreApplication::sendPostedEvents(_reply, QEvent::MetaCall);
+    if (!_silence->isActive() && !_downloadComplete) {
+        stop(Stop::Silence);
+    }
+}
+
+void GDownloader::stop(Stop reason) {
+    if (_stop != Stop::None) {
+        return;
+    }
+    _stop = reason;
+    _silence->stop();
+    _reply->abort();
+    _downloadComplete = true;
 }
 
 void GDownloader::waitForDownload() {
     while (!_downloadComplete) {
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-        if (nowMs() - _lastActivityMs > TIME_LIMIT_MS) {
-            giveUpIfSilent();
-        }
     }
     bool hasStatus = false;
     int status = 0;
@@ -145,44 +288,38 @@ void GDownloader::waitForDownload() {
     _lastErrorMessage = hasStatus ? reason : NO_STATUS_MESSAGE;
 }
 
-void GDownloader::giveUpIfSilent() {
-    GThread::runOnQtGuiThread([this] {
-        if (_reply && !_reply->isFinished()) {
-            _timedOut = true;
-            _reply->abort();
-        }
-        _downloadComplete = true;
-    });
-}
-
 void GDownloader::saveDownloadedData(const std::string& member, const std::string& filename) {
     bool hadReply = false;
-    QByteArray body;
-    GThread::runOnQtGuiThread([this, &hadReply, &body] {
+    GThread::runOnQtGuiThread([this, &hadReply] {
         if (!_reply) {
             return;
         }
         hadReply = true;
-        if (_networkError == QNetworkReply::NoError && isSuccessStatus()) {
-            body = _reply->readAll();
-        }
+        // Nothing of this transfer runs after this.
+        _silence->stop();
+        _silence = nullptr;
+        _reply->disconnect(this);
         _reply->deleteLater();
         _reply = nullptr;
     });
+    // Dropped without a commit, the file leaves nothing behind.
+    std::unique_ptr<tolvanelib::AtomicFileWriter> file = std::move(_file);
     if (!hadReply) {
         return;
     }
-    if (_timedOut) {
-        _lastErrorMessage = "the download gave up: nothing arrived from the server for " +
-                            std::to_string(TIME_LIMIT_MS / 1000) + " seconds";
+    if (_stop == Stop::WriteFailed) {
+        cannotWrite(member, filename);
+    }
+    if (_stop != Stop::None) {
+        _lastErrorMessage = stopMessage();
     } else if (_networkError != QNetworkReply::NoError) {
         _lastErrorMessage = qtNetworkErrorToString(_networkError);
-    } else if (!isSuccessStatus()) {
-        return;
-    } else if (filename.empty()) {
-        _downloadedData = body.toStdString();
-    } else if (!writeEntireFileAtomically(filename, body.toStdString())) {
-        error("GDownloader::" + member + ": cannot open file " + filename + " for writing");
+    }
+    if (hasError()) {
+        // Gives the memory back too, up to a whole size limit's worth.
+        std::string().swap(_downloadedData);
+    } else if (file && !file->commit()) {
+        cannotWrite(member, filename);
     }
 }
 
@@ -199,9 +336,15 @@ bool GDownloader::isSuccessStatus() const {
     return _httpStatusCode >= 200 && _httpStatusCode <= 299;
 }
 
-long long GDownloader::nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+std::string GDownloader::stopMessage() const {
+    if (_stop == Stop::TooLarge) {
+        return "the download gave up: the body is larger than the limit of " + sizeText(_sizeLimit);
+    }
+    if (_stop == Stop::OutOfMemory) {
+        return "the download gave up: there is not enough memory for the body";
+    }
+    return "the download gave up: nothing arrived from the server for " +
+           durationText(_timeLimitMs);
 }
 
 std::string GDownloader::qtNetworkErrorToString(QNetworkReply::NetworkError code) {
@@ -296,3 +439,15 @@ std::string GDownloader::qtNetworkErrorToString(QNetworkReply::NetworkError code
         return "";
     }
 }
+
+namespace tolvanelib {
+
+void setDownloadTimeLimit(int milliseconds) {
+    s_timeLimitMs() = milliseconds;
+}
+
+void setDownloadSizeLimit(long long bytes) {
+    s_sizeLimitBytes() = bytes;
+}
+
+} // namespace tolvanelib

@@ -42,6 +42,22 @@ RepaintScheduler& RepaintScheduler::instance() {
 
 void RepaintScheduler::markDirty(const void* owner, const QPointer<QWidget>& widget,
                                  const QRect& area) {
+    mark(owner, widget, [&area](Entry& entry) {
+        if (area.isEmpty()) {
+            entry.whole = true;
+        } else {
+            entry.area |= area;
+        }
+    });
+}
+
+void RepaintScheduler::markDirty(const void* owner, const QPointer<QWidget>& widget,
+                                 std::function<void()> render) {
+    mark(owner, widget, [&render](Entry& entry) { entry.render = std::move(render); });
+}
+
+void RepaintScheduler::mark(const void* owner, const QPointer<QWidget>& widget,
+                            const std::function<void(Entry&)>& change) {
     bool queueFrame = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -49,11 +65,7 @@ void RepaintScheduler::markDirty(const void* owner, const QPointer<QWidget>& wid
         if (entry.widget.isNull()) {
             entry.widget = widget;
         }
-        if (area.isEmpty()) {
-            entry.whole = true;
-        } else {
-            entry.area |= area;
-        }
+        change(entry);
         queueFrame = !_frameQueued;
         if (queueFrame) {
             _frameQueued = true;
@@ -113,12 +125,15 @@ void RepaintScheduler::paintPendingDuring(const std::function<void()>& wait) {
 }
 
 // A frame comes at the earliest one frame after the last, and a moment after the first change
-// it paints; until then, changes gather.
+// it paints; until then, changes gather. After a frame that took long (a long page to lay out),
+// the next waits as long again, so that painting leaves the GUI thread half its time for the
+// rest of its work (the console's output, input).
 void RepaintScheduler::runFrameWhenDue() {
     std::chrono::steady_clock::duration early{0};
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        const auto due = std::max(_lastFrame + FRAME, _firstChange + GATHER);
+        const auto due =
+            std::max({_lastFrame + FRAME, _lastFrame + 2 * _lastFrameTook, _firstChange + GATHER});
         early = due - std::chrono::steady_clock::now();
     }
     if (early > std::chrono::steady_clock::duration::zero()) {
@@ -133,6 +148,7 @@ void RepaintScheduler::runFrameWhenDue() {
 // Paints each widget taken at once, so that whoever waits on this call sees the paint done.
 // A frame queued earlier finds nothing left after a paint asked for now.
 void RepaintScheduler::paintOnGuiThread(bool now) {
+    const auto start = std::chrono::steady_clock::now();
     Entries taken;
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -140,13 +156,15 @@ void RepaintScheduler::paintOnGuiThread(bool now) {
         if (!now) {
             _frameQueued = false;
         }
-        _lastFrame = std::chrono::steady_clock::now();
+        _lastFrame = start;
         _paintsInProgress++;
     }
     for (const auto& owned : taken) {
         const Entry& entry = owned.second;
         if (QWidget* widget = entry.widget.data()) {
-            if (entry.whole) {
+            if (entry.render) {
+                entry.render();
+            } else if (entry.whole) {
                 widget->repaint();
             } else {
                 widget->repaint(entry.area);
@@ -154,6 +172,7 @@ void RepaintScheduler::paintOnGuiThread(bool now) {
         }
     }
     std::lock_guard<std::mutex> lock(_mutex);
+    _lastFrameTook = std::chrono::steady_clock::now() - start;
     _paintsInProgress--;
 }
 

@@ -25,6 +25,11 @@ public:
     // Any thread: the area (or, for an empty area, all) of the owner's widget is to be painted.
     void markDirty(const void* owner, const QPointer<QWidget>& widget, const QRect& area = QRect());
 
+    // Any thread: the owner's widget is to be brought up to date by render, which the GUI thread
+    // calls instead of a repaint while the widget lives. It replaces the owner's pending render.
+    void markDirty(const void* owner, const QPointer<QWidget>& widget,
+                   std::function<void()> render);
+
     // Any thread: drops what the owner has pending (it is going, or painting itself now).
     void forget(const void* owner);
 
@@ -46,9 +51,13 @@ private:
         QPointer<QWidget> widget;
         QRect area;
         bool whole = false;
+        std::function<void()> render;
     };
     using Entries = std::unordered_map<const void*, Entry>;
 
+    // Applies the change to the owner's entry and queues a frame unless one is queued.
+    void mark(const void* owner, const QPointer<QWidget>& widget,
+              const std::function<void(Entry&)>& change);
     // On the GUI thread.
     void runFrameWhenDue();
     void paintOnGuiThread(bool now);
@@ -60,6 +69,7 @@ private:
     int _paintsInProgress = 0;
     bool _frameQueued = false;
     std::chrono::steady_clock::time_point _lastFrame;
+    std::chrono::steady_clock::duration _lastFrameTook{0};
     std::chrono::steady_clock::time_point _firstChange;
 };
 

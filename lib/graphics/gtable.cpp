@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "graphics/gthread.h"
 #include "system/error.h"
@@ -21,17 +22,45 @@ QString cellText(const std::string& value) {
     return QString::fromUtf8(value.c_str());
 }
 
+// Qt keeps a pointer for every cell and a header section for every row and column in arrays
+// counted in int; this cap stays far below where they overflow, and a table this large still
+// takes no more than a few hundred megabytes.
+const int MAX_CELLS = 10000000;
+
+void checkSize(const std::string& operation, int rows, int columns) {
+    require::nonNegative2D(rows, columns, "GTable::" + operation, "rows", "columns");
+    // An empty row or column still takes its header section: count it as one cell.
+    if (static_cast<long long>(std::max(rows, 1)) * std::max(columns, 1) > MAX_CELLS) {
+        error("GTable::" + operation + ": a table can have at most " + std::to_string(MAX_CELLS) +
+              " rows, columns and cells, not " + std::to_string(rows) + " by " +
+              std::to_string(columns));
+    }
+}
+
+// The largest row or column Qt's headers take by default; they ignore a larger size.
+const int MAX_SECTION_PIXELS = 1048575;
+
+// A width or height in pixels: a number from 0 up to what the header takes.
+void checkPixels(double size, const std::string& operation, const std::string& name) {
+    if (size < 0) {
+        error("GTable::" + operation + ": " + name + " cannot be negative");
+    }
+    require::inRange(size, 0.0, double(MAX_SECTION_PIXELS), "GTable::" + operation, name);
+}
+
 } // namespace
 
 GTable::GTable(int rows, int columns, double width, double height, QWidget* parent)
     : _iqtableview(nullptr), _rowCount(0), _columnCount(0), _columnHeaderStyle(HEADER_NONE),
       _tableStyle(TableStyle::unset()) {
     // Checked before the widget exists, so that a refused table leaves nothing behind.
-    require::nonNegative2D(rows, columns, "GTable::constructor", "rows", "columns");
+    checkSize("constructor", rows, columns);
     require::nonNegative2D(width, height, "GTable::constructor", "width", "height");
     GThread::runOnQtGuiThread([this, rows, columns, parent] {
         auto* table = new _Internal_QTableWidget(this, rows, columns, getInternalParent(parent));
         table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setMergedStyle(
+            [this](int row, int column) { return getMergedStyleForCell(row, column); });
         _iqtableview = table;
     });
     setVisible(false);
@@ -40,6 +69,7 @@ GTable::GTable(int rows, int columns, double width, double height, QWidget* pare
 GTable::~GTable() {
     GThread::runOnQtGuiThread([this] {
         if (_Internal_QTableWidget* table = _iqtableview.exchange(nullptr)) {
+            table->setMergedStyle(mergedStylesAsTheyAre());
             table->detach();
         }
     });
@@ -139,25 +169,20 @@ bool GTable::inTableBounds(int row, int column) const {
     return row >= 0 && row < height() && column >= 0 && column < width();
 }
 
+// The cells a resize adds show their merged style through the item delegate, without items.
 void GTable::resize(int rows, int columns) {
-    require::nonNegative2D(rows, columns, "GTable::resize", "rows", "columns");
+    checkSize("resize", rows, columns);
     GThread::runOnQtGuiThread([this, rows, columns] {
-        const int oldRows = numRows();
         const int oldColumns = numCols();
-        widget()->setRowCount(rows);
-        widget()->setColumnCount(columns);
+        const long long keptCells =
+            static_cast<long long>(std::min(rows, numRows())) * std::min(columns, oldColumns);
+        // The shared default is taken when the first added cell needs it.
+        if (static_cast<long long>(rows) * columns > keptCells) {
+            ensureDefaultFormatting();
+        }
+        widget()->resizeAddingCells(rows, columns);
         if (columns > oldColumns) {
             updateColumnHeaders();
-        }
-        if (rows <= oldRows && columns <= oldColumns) {
-            return;
-        }
-        for (int row = 0; row < rows; row++) {
-            for (int column = 0; column < columns; column++) {
-                if (row >= oldRows || column >= oldColumns) {
-                    applyStyleToCell(row, column, getMergedStyleForCell(row, column));
-                }
-            }
         }
     });
 }
@@ -170,9 +195,7 @@ double GTable::getColumnWidth(int column) const {
 // A column given a width keeps it: the header's stretching would undo it at the next layout.
 void GTable::setColumnWidth(int column, double width) {
     checkColumn("setColumnWidth", column);
-    if (width < 0) {
-        error("GTable::setColumnWidth: width cannot be negative");
-    }
+    checkPixels(width, "setColumnWidth", "width");
     GThread::runOnQtGuiThread([this, column, width] {
         widget()->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
         widget()->setColumnWidth(column, static_cast<int>(width));
@@ -186,9 +209,7 @@ double GTable::getRowHeight(int row) const {
 
 void GTable::setRowHeight(int row, double height) {
     checkRow("setRowHeight", row);
-    if (height < 0) {
-        error("GTable::setRowHeight: height cannot be negative");
-    }
+    checkPixels(height, "setRowHeight", "height");
     GThread::runOnQtGuiThread(
         [this, row, height] { widget()->setRowHeight(row, static_cast<int>(height)); });
 }
@@ -337,9 +358,10 @@ bool GTable::rowColumnHeadersVisible() const {
     });
 }
 
+// Counted in a wider type: the last column's successor does not fit an int.
 std::string GTable::toExcelColumnName(int column) {
     std::string name;
-    for (int m = column + 1; m >= 1; m /= 26) {
+    for (long long m = column + 1LL; m >= 1; m /= 26) {
         m--;
         name.insert(name.begin(), static_cast<char>('A' + m % 26));
     }

@@ -9,12 +9,16 @@
 #include "collections/gridlocation.h"
 #include "collections/map.h"
 #include "graphics/ginteractor.h"
+#include "graphics/gtableaddedcells.h"
 
 class _Internal_QTableWidget;
 
 // A spreadsheet-like grid of text cells. The cells' text and look live only in the Qt table
 // widget; the table remembers the table-wide, row and column styles so that the cells a resize
 // adds take them. Fires only table events ("tableupdate", "tableselect", ...).
+// A table has at most 10,000,000 rows, 10,000,000 columns and 10,000,000 cells; a larger size
+// given to the constructor or to resize raises the library's error. Cells take memory only once
+// they hold text or a format of their own: those a resize adds show their merged style without.
 class GTable : public GInteractor {
 public:
     // How the column headers are labelled.
@@ -118,7 +122,8 @@ protected:
     virtual void setCellForegroundInternal(int row, int column, int rgb);
 
 private:
-    void applyStyleToCell(int row, int column, const TableStyle& style);
+    using MergedStyle = std::function<TableStyle(int row, int column)>;
+
     void checkColumn(const std::string& operation, int column) const;
     void checkIndex(const std::string& operation, int row, int column) const;
     void checkRow(const std::string& operation, int row) const;
@@ -126,7 +131,12 @@ private:
     void ensureDefaultFormatting() const;
     void ensureRowStyle(int row);
     TableStyle getMergedStyleForCell(int row, int column) const;
+    // The merge of the styles as they are now, for a widget that outlives its table.
+    MergedStyle mergedStylesAsTheyAre() const;
     void updateColumnHeaders();
+    // The item data of one formatting role (background, foreground, font, text alignment)
+    // that paints a style's field; the font's string is read against the base font.
+    static QVariant cellFormatOf(const TableStyle& style, int role, const QFont& base);
 
     using CellPainter = std::function<void(int row, int column)>;
     using StyleField = std::function<void(TableStyle&)>;
@@ -170,6 +180,10 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     virtual QWidget* getEditor() const;
 
+protected:
+    // Qt's own reading of a cell's data, then the formats an added cell shows without an item.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     mutable QWidget* _editor;
 };
@@ -189,6 +203,15 @@ public:
 
     void fireTableEvent(EventType type, const std::string& name, int row, int column);
 
+    // Whether a resize added the cell and nothing cleared it since.
+    bool isAddedCell(int row, int column) const;
+    // A cell's format for Qt's background, foreground, font or text alignment role: its item's,
+    // else for an added cell the merged style of its row and column, else none.
+    QVariant cellFormat(int row, int column, int role) const;
+    // The owner's resize: the cells it adds show the merged style that `mergedStyle` gives.
+    void resizeAddingCells(int rows, int columns);
+    void setMergedStyle(std::function<GTable::TableStyle(int row, int column)> mergedStyle);
+
     using QTableWidget::edit;
 
 public slots:
@@ -207,9 +230,19 @@ protected:
 private:
     // Hands the model's row and column counts to the owner.
     void updateOwnerCounts();
+    // Keeps the added cells in step with the model's rows and columns.
+    void followModel();
+    // Writes every added cell's formats into its item, before the model moves cells about: the
+    // merged style of an index would no longer be the one the cell was given.
+    void giveAddedCellsItems();
     // Cut, copy or paste of the selected cell; false for any other key.
     bool handleClipboardKey(QKeyEvent* event, int row, int column);
 
     _Internal_QItemDelegate* _delegate;
     int _lastKeyPressed;
+    tolvanelib::TableAddedCells _addedCells;
+    std::function<GTable::TableStyle(int row, int column)> _mergedStyle;
+    // Set while the owner's resize adds cells, and while added cells get items.
+    bool _addingCells;
+    bool _givingItems;
 };

@@ -2,6 +2,7 @@
 // selections, edits and the Delete, cut, copy and paste keys into table events.
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <initializer_list>
 
 #include "graphics/gclipboard.h"
 #include "graphics/gtable.h"
@@ -25,10 +26,50 @@ QWidget* _Internal_QItemDelegate::getEditor() const {
     return _editor;
 }
 
+namespace {
+
+// The four roles that format a cell, and what Qt's delegate makes of each.
+const std::initializer_list<int> FORMAT_ROLES = {Qt::BackgroundRole, Qt::ForegroundRole,
+                                                 Qt::FontRole, Qt::TextAlignmentRole};
+
+void showFormat(QStyleOptionViewItem* option, int role, const QVariant& format) {
+    switch (role) {
+    case Qt::BackgroundRole:
+        option->backgroundBrush = qvariant_cast<QBrush>(format);
+        break;
+    case Qt::ForegroundRole:
+        option->palette.setBrush(QPalette::Text, qvariant_cast<QBrush>(format));
+        break;
+    case Qt::FontRole:
+        option->font = qvariant_cast<QFont>(format).resolve(option->font);
+        option->fontMetrics = QFontMetrics(option->font);
+        break;
+    default:
+        option->displayAlignment = Qt::Alignment(format.toInt());
+    }
+}
+
+} // namespace
+
+void _Internal_QItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                              const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* table = qobject_cast<const _Internal_QTableWidget*>(option->widget);
+    if (!table || !table->isAddedCell(index.row(), index.column())) {
+        return;
+    }
+    for (int role : FORMAT_ROLES) {
+        if (!index.data(role).isValid()) {
+            showFormat(option, role, table->cellFormat(index.row(), index.column(), role));
+        }
+    }
+}
+
 _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int columns,
                                                QWidget* parent)
     : InteractorWidget(table, "_Internal_QTableWidget", rows, columns, parent),
-      _delegate(new _Internal_QItemDelegate(this)), _lastKeyPressed(0) {
+      _delegate(new _Internal_QItemDelegate(this)), _lastKeyPressed(0), _addingCells(false),
+      _givingItems(false) {
     setItemDelegate(_delegate);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(this, &QTableWidget::cellChanged, this, &_Internal_QTableWidget::handleCellChange);
@@ -36,6 +77,7 @@ _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int colu
             &_Internal_QTableWidget::handleCellDoubleClick);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &_Internal_QTableWidget::handleSelectionChange);
+    followModel();
     QAbstractItemModel* cells = model();
     for (auto signal :
          {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
@@ -45,6 +87,103 @@ _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int colu
     connect(cells, &QAbstractItemModel::modelReset, this,
             &_Internal_QTableWidget::updateOwnerCounts);
     updateOwnerCounts();
+}
+
+void _Internal_QTableWidget::followModel() {
+    _addedCells.insertRows(0, rowCount(), false);
+    _addedCells.insertColumns(0, columnCount(), false);
+    QAbstractItemModel* cells = model();
+    connect(cells, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                _addedCells.insertRows(first, last - first + 1, _addingCells);
+            });
+    connect(cells, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                _addedCells.insertColumns(first, last - first + 1, _addingCells);
+            });
+    connect(cells, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                _addedCells.removeRows(first, last - first + 1);
+            });
+    connect(cells, &QAbstractItemModel::columnsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                _addedCells.removeColumns(first, last - first + 1);
+            });
+    // Clearing the widget takes every cell's items and formats.
+    connect(cells, &QAbstractItemModel::modelReset, this, [this] { _addedCells.forgetAll(); });
+    // Cells that change places: anywhere but at the end, or by sorting.
+    connect(cells, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) {
+                if (first < rowCount()) {
+                    giveAddedCellsItems();
+                }
+            });
+    connect(cells, &QAbstractItemModel::columnsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) {
+                if (first < columnCount()) {
+                    giveAddedCellsItems();
+                }
+            });
+    connect(cells, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int, int last) {
+                if (last < rowCount() - 1) {
+                    giveAddedCellsItems();
+                }
+            });
+    connect(cells, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int, int last) {
+                if (last < columnCount() - 1) {
+                    giveAddedCellsItems();
+                }
+            });
+    connect(cells, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            &_Internal_QTableWidget::giveAddedCellsItems);
+}
+
+// Quietly: under Qt's own items these cells had their formats all along.
+void _Internal_QTableWidget::giveAddedCellsItems() {
+    _givingItems = true;
+    for (int row = 0; row < rowCount(); row++) {
+        for (int column = 0; column < columnCount(); column++) {
+            if (!isAddedCell(row, column)) {
+                continue;
+            }
+            QTableWidgetItem* cell = item(row, column);
+            QTableWidgetItem* given = cell ? cell : new QTableWidgetItem();
+            for (int role : FORMAT_ROLES) {
+                given->setData(role, cellFormat(row, column, role));
+            }
+            if (!cell) {
+                setItem(row, column, given);
+            }
+        }
+    }
+    _addedCells.forgetAll();
+    _givingItems = false;
+}
+
+bool _Internal_QTableWidget::isAddedCell(int row, int column) const {
+    return _addedCells.contains(row, column);
+}
+
+QVariant _Internal_QTableWidget::cellFormat(int row, int column, int role) const {
+    QVariant format = model()->data(model()->index(row, column), role);
+    if (format.isValid() || !isAddedCell(row, column)) {
+        return format;
+    }
+    return GTable::cellFormatOf(_mergedStyle(row, column), role, font());
+}
+
+void _Internal_QTableWidget::resizeAddingCells(int rows, int columns) {
+    _addingCells = true;
+    setRowCount(rows);
+    setColumnCount(columns);
+    _addingCells = false;
+}
+
+void _Internal_QTableWidget::setMergedStyle(
+    std::function<GTable::TableStyle(int row, int column)> mergedStyle) {
+    _mergedStyle = std::move(mergedStyle);
 }
 
 // Qt may delete the widget with its window; the owner must not keep using it. The model and
@@ -116,7 +255,9 @@ void _Internal_QTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate:
 }
 
 void _Internal_QTableWidget::handleCellChange(int row, int column) {
-    fireTableEvent(TABLE_UPDATED, "tableupdate", row, column);
+    if (!_givingItems) {
+        fireTableEvent(TABLE_UPDATED, "tableupdate", row, column);
+    }
 }
 
 // Qt reports the double click before it opens the editor: that edit counts as begun by F2.

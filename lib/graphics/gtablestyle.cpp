@@ -41,9 +41,30 @@ void GTable::TableStyle::mergeWith(const TableStyle& other) {
 
 namespace {
 
+using TableStyle = GTable::TableStyle;
+using StyleMap = Map<int, TableStyle>;
+
 // The painters ignore the alpha bits: a packed RGB value is always opaque.
 QBrush solidBrush(int rgb) {
     return QBrush(QColor(static_cast<QRgb>(rgb)), Qt::SolidPattern);
+}
+
+// The text is always centred vertically.
+QVariant alignmentFormat(HorizontalAlignment alignment) {
+    return static_cast<unsigned int>(toQtAlignment(alignment) | Qt::AlignVCenter);
+}
+
+// Weakest first: the default, the table, the row, the column.
+TableStyle mergeStyles(TableStyle style, const TableStyle& table, const StyleMap& rows,
+                       const StyleMap& columns, int row, int column) {
+    style.mergeWith(table);
+    if (rows.containsKey(row)) {
+        style.mergeWith(rows.get(row));
+    }
+    if (columns.containsKey(column)) {
+        style.mergeWith(columns.get(column));
+    }
+    return style;
 }
 
 // A cell that was never written gets an empty item, so that it can be formatted.
@@ -86,31 +107,36 @@ void GTable::ensureColumnStyle(int column) {
     }
 }
 
-// Weakest first: the default, the table, the row, the column.
 GTable::TableStyle GTable::getMergedStyleForCell(int row, int column) const {
     ensureDefaultFormatting();
-    TableStyle style = _defaultCellStyle;
-    style.mergeWith(_tableStyle);
-    if (_rowStyles.containsKey(row)) {
-        style.mergeWith(_rowStyles.get(row));
-    }
-    if (_columnStyles.containsKey(column)) {
-        style.mergeWith(_columnStyles.get(column));
-    }
-    return style;
+    return mergeStyles(_defaultCellStyle, _tableStyle, _rowStyles, _columnStyles, row, column);
 }
 
-void GTable::applyStyleToCell(int row, int column, const TableStyle& style) {
-    setCellAlignmentInternal(row, column, static_cast<HorizontalAlignment>(style.alignment));
-    setCellBackgroundInternal(row, column, style.background);
-    setCellFontInternal(row, column, style.font);
-    setCellForegroundInternal(row, column, style.foreground);
+GTable::MergedStyle GTable::mergedStylesAsTheyAre() const {
+    return [base = _defaultCellStyle, table = _tableStyle, rows = _rowStyles,
+            columns = _columnStyles](int row, int column) {
+        return mergeStyles(base, table, rows, columns, row, column);
+    };
+}
+
+QVariant GTable::cellFormatOf(const TableStyle& style, int role, const QFont& base) {
+    switch (role) {
+    case Qt::BackgroundRole:
+        return solidBrush(style.background);
+    case Qt::ForegroundRole:
+        return solidBrush(style.foreground);
+    case Qt::FontRole:
+        return GFont::toQFont(base, style.font);
+    case Qt::TextAlignmentRole:
+        return alignmentFormat(static_cast<HorizontalAlignment>(style.alignment));
+    default:
+        return QVariant();
+    }
 }
 
 void GTable::setCellAlignmentInternal(int row, int column, HorizontalAlignment alignment) {
     GThread::runOnQtGuiThread([this, row, column, alignment] {
-        const auto flags = static_cast<unsigned int>(toQtAlignment(alignment) | Qt::AlignVCenter);
-        itemOf(widget(), row, column)->setData(Qt::TextAlignmentRole, flags);
+        itemOf(widget(), row, column)->setData(Qt::TextAlignmentRole, alignmentFormat(alignment));
     });
 }
 

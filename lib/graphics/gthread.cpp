@@ -13,6 +13,7 @@
 #include "private/hooks.h"
 #include "system/error.h"
 #include "system/exceptions.h"
+#include "system/signalstack.h"
 #include "util/require.h"
 
 namespace {
@@ -214,6 +215,8 @@ void GThread::setGuiThread() {
     if (qtGuiThreadExists()) {
         return;
     }
+    // The GUI thread runs to the end of the process: its signal stack is never taken down.
+    [[maybe_unused]] static auto* guiThreadSignalStack = new tolvanelib::SignalStack();
     GThread* guiThread = getCurrentThread();
     guiThread->setName("Qt GUI Thread");
     std::lock_guard<std::mutex> lock(registry().mutex);
@@ -449,7 +452,10 @@ void GThreadStd::start() {
         return;
     }
     _running = true;
-    _stdThread = new std::thread([this] { runReportingEscapes([this] { run(); }); });
+    _stdThread = new std::thread([this] {
+        tolvanelib::SignalStack signalStack;
+        runReportingEscapes([this] { run(); });
+    });
 }
 
 void GThreadStd::stop() {}
@@ -486,6 +492,7 @@ bool QFunctionThread::hasReturned() const {
 }
 
 void QFunctionThread::run() {
+    tolvanelib::SignalStack signalStack;
     runReportingEscapes([this] {
         if (_hasReturn) {
             _returnValue = _funcWithReturn();

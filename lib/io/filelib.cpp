@@ -1,5 +1,6 @@
 #include "io/filelib.h"
 
+#include "io/atomicfilewriter.h"
 #include "io/platform.h"
 #include "io/simpio.h"
 #include "system/error.h"
@@ -471,7 +472,8 @@ bool writeEntireFile(const std::string& filename, const std::string& text, bool 
 }
 
 bool writeEntireFileAtomically(const std::string& filename, const std::string& text) {
-    return platform::filelib_writeFileAtomically(filename, text);
+    tolvanelib::AtomicFileWriter writer(filename);
+    return writer.write(text.data(), text.size()) && writer.commit();
 }
 
 namespace tolvanelib {

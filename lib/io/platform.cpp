@@ -47,33 +47,6 @@ bool passwordHome(const std::string& user, std::string& home) {
     return true;
 }
 
-// Creates a new file next to path under a name nobody else holds; never
-// opens an existing file or follows a link. Returns -1 when it cannot.
-int createFileBeside(const std::string& path, std::string& name) {
-    static std::atomic<unsigned> counter(0);
-    const int attempts = 100;
-    for (int i = 0; i < attempts; i++) {
-        name = path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno != EINTR) {
-            return false;
-        }
-        done += count > 0 ? static_cast<size_t>(count) : 0;
-    }
-    return true;
-}
-
 // Appends what is left to read, up to one byte beyond maxSize so that the caller sees the
 // excess; false when a read fails.
 bool readAll(int fd, std::string& text, size_t maxSize) {
@@ -122,6 +95,34 @@ void filelib_createDirectory(const std::string& path) {
         return;
     }
     error("createDirectory: " + std::string(std::strerror(failure)));
+}
+
+int filelib_createFileBeside(const std::string& path, std::string& name) {
+    static std::atomic<unsigned> counter(0);
+    const int attempts = 100;
+    for (int i = 0; i < attempts; i++) {
+        name = path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path) {
+    bool written = fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (!written || std::rename(name.c_str(), path.c_str()) != 0) {
+        unlink(name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void filelib_discardFileBeside(int fd, const std::string& name) {
+    close(fd);
+    unlink(name.c_str());
 }
 
 void filelib_deleteFile(const std::string& path) {
@@ -253,17 +254,14 @@ void filelib_setCurrentDirectory(const std::string& path) {
     }
 }
 
-bool filelib_writeFileAtomically(const std::string& path, const std::string& text) {
-    std::string temp;
-    int fd = createFileBeside(path, temp);
-    if (fd < 0) {
-        return false;
-    }
-    bool written = writeAll(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
+bool filelib_writeAll(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t count = write(fd, data + done, size - done);
+        if (count < 0 && errno != EINTR) {
+            return false;
+        }
+        done += count > 0 ? static_cast<size_t>(count) : 0;
     }
     return true;
 }

@@ -10,6 +10,13 @@
 namespace platform {
 
 void filelib_createDirectory(const std::string& path);
+// Creates a new file beside path under a name nobody else holds, stored in name; never opens an
+// existing file or follows a link. Returns its descriptor, or -1 when it cannot.
+int filelib_createFileBeside(const std::string& path, std::string& name);
+// Syncs and closes the file made by filelib_createFileBeside and renames it over path; on any
+// failure it is removed instead.
+bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path);
+void filelib_discardFileBeside(int fd, const std::string& name);
 void filelib_deleteFile(const std::string& path);
 std::string filelib_expandPathname(const std::string& path);
 bool filelib_fileExists(const std::string& path);
@@ -28,7 +35,7 @@ bool filelib_readRegularFile(const std::string& path, std::string& text, size_t 
 void filelib_listDirectory(const std::string& path, Vector<std::string>& list);
 void filelib_renameFile(const std::string& oldname, const std::string& newname);
 void filelib_setCurrentDirectory(const std::string& path);
-bool filelib_writeFileAtomically(const std::string& path, const std::string& text);
+bool filelib_writeAll(int fd, const char* data, size_t size);
 
 // There is no native file dialog here: it always answers "", a cancelled dialog.
 std::string file_openFileDialog(const std::string& title, const std::string& mode,

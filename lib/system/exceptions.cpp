@@ -15,12 +15,16 @@
 #include "graphics/gthread.h"
 #include "private/init.h"
 #include "system/error.h"
+#include "system/signalstack.h"
 #include "util/strlib.h"
 
 namespace exceptions {
 namespace {
 
 const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT};
+
+const char* const STACK_OVERFLOW_HINT =
+    "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
 
 std::terminate_handler previousTerminateHandler = nullptr;
 volatile sig_atomic_t debugInterruptState = -1;
@@ -33,19 +37,6 @@ std::string& programName() {
 void setSignalHandlersToDefault() {
     for (int signal : HANDLED_SIGNALS) {
         std::signal(signal, SIG_DFL);
-    }
-}
-
-void installSignalHandlers() {
-    struct sigaction action = {};
-    action.sa_handler = tolvaneLibSignalHandler;
-    sigemptyset(&action.sa_mask);
-    for (int signal : HANDLED_SIGNALS) {
-        sigaddset(&action.sa_mask, signal);
-    }
-    action.sa_flags = 0;
-    for (int signal : HANDLED_SIGNALS) {
-        sigaction(signal, &action, nullptr);
     }
 }
 
@@ -115,9 +106,86 @@ void writeToRealStandardError(const std::string& text) {
     }
 }
 
+std::string reportText(const std::string& label, const std::string& details) {
+    std::string indentedDetails = details;
+    stringReplaceInPlace(indentedDetails, "\n", "\n    ");
+    std::string appName = QCoreApplication::applicationName().toStdString();
+    std::ostringstream report;
+    report << "\n"
+           << "*** TOLVANE C++ LIBRARY\n"
+           << "*** The " << appName << " program has terminated unexpectedly (crashed)\n"
+           << "*** " << label << "\n"
+           << "\n"
+           << "    " << indentedDetails << "\n"
+           << "\n"
+           << "*** To get more information about a program crash,\n"
+           << "*** run your program again under the debugger.\n"
+           << "\n";
+    return report.str();
+}
+
+void writeReport(const std::string& report) {
+    if (GThread::iAmRunningOnTheQtGuiThread()) {
+        writeToRealStandardError(report);
+        return;
+    }
+    std::cerr << report << std::flush;
+}
+
 void debugTrapHandler(int) {
     debugInterruptState = 0;
     std::signal(SIGTRAP, SIG_DFL);
+}
+
+void handleFatalSignal(int signal, const char* hint) {
+    setSignalHandlersToDefault();
+    std::string label = "A fatal error (signal " + integerToString(signal) + ") was received";
+    std::string details = "No details were provided about the error";
+    if (signal == SIGSEGV) {
+        label = "A segmentation fault (SIGSEGV) occurred";
+        details = "This error indicates your program attempted to dereference a pointer\n"
+                  "to an invalid memory address (possibly out of bounds, deallocated, nullptr, "
+                  "...)";
+    } else if (signal == SIGABRT) {
+        label = "An abort error (SIGABRT) was raised";
+        details = "This error is raised by system functions that detect corrupt state";
+    } else if (signal == SIGFPE) {
+        label = "An arithmetic error (SIGFPE) occurred";
+        details = "This error happens when dividing by zero or producing numeric overflow";
+    }
+    writeReport(reportText(label + " during program execution", details) + hint);
+    if (GThread::iAmRunningOnTheQtGuiThread()) {
+        std::raise(signal);
+        return;
+    }
+    interruptIfDebug();
+    tellConsoleIfStudentThread();
+    native_thread_park();
+}
+
+// A fault the processor raised just below the thread's stack, not a signal
+// sent by raise or kill (whose information holds no address).
+bool stackOverflowed(int signal, const siginfo_t* info) {
+    return signal == SIGSEGV && info && info->si_code > 0 &&
+           tolvanelib::isStackOverflow(info->si_addr);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
+    handleFatalSignal(signal, stackOverflowed(signal, info) ? STACK_OVERFLOW_HINT : "");
+}
+
+// The handler runs on the thread's signal stack, as its own stack may be used up.
+void installSignalHandlers() {
+    struct sigaction action = {};
+    action.sa_sigaction = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : HANDLED_SIGNALS) {
+        sigaddset(&action.sa_mask, signal);
+    }
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int signal : HANDLED_SIGNALS) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace
@@ -162,25 +230,7 @@ void interruptIfDebug() {
 }
 
 void reportFatalEvent(const std::string& label, const std::string& details) {
-    std::string indentedDetails = details;
-    stringReplaceInPlace(indentedDetails, "\n", "\n    ");
-    std::string appName = QCoreApplication::applicationName().toStdString();
-    std::ostringstream report;
-    report << "\n"
-           << "*** TOLVANE C++ LIBRARY\n"
-           << "*** The " << appName << " program has terminated unexpectedly (crashed)\n"
-           << "*** " << label << "\n"
-           << "\n"
-           << "    " << indentedDetails << "\n"
-           << "\n"
-           << "*** To get more information about a program crash,\n"
-           << "*** run your program again under the debugger.\n"
-           << "\n";
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
-        writeToRealStandardError(report.str());
-        return;
-    }
-    std::cerr << report.str() << std::flush;
+    writeReport(reportText(label, details));
 }
 
 void setProgramName(char* name) {
@@ -203,29 +253,7 @@ void setTopLevelExceptionHandlerEnabled(bool enabled) {
 }
 
 void tolvaneLibSignalHandler(int signal) {
-    setSignalHandlersToDefault();
-    std::string label = "A fatal error (signal " + integerToString(signal) + ") was received";
-    std::string details = "No details were provided about the error";
-    if (signal == SIGSEGV) {
-        label = "A segmentation fault (SIGSEGV) occurred";
-        details = "This error indicates your program attempted to dereference a pointer\n"
-                  "to an invalid memory address (possibly out of bounds, deallocated, nullptr, "
-                  "...)";
-    } else if (signal == SIGABRT) {
-        label = "An abort error (SIGABRT) was raised";
-        details = "This error is raised by system functions that detect corrupt state";
-    } else if (signal == SIGFPE) {
-        label = "An arithmetic error (SIGFPE) occurred";
-        details = "This error happens when dividing by zero or producing numeric overflow";
-    }
-    reportFatalEvent(label + " during program execution", details);
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
-        std::raise(signal);
-        return;
-    }
-    interruptIfDebug();
-    tellConsoleIfStudentThread();
-    native_thread_park();
+    handleFatalSignal(signal, "");
 }
 
 void tolvaneLibTerminateHandler() {

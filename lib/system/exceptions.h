@@ -4,7 +4,9 @@
 
 // Crash reporting: the library's terminate and signal handlers print a report
 // on standard error. A crash on the GUI thread then ends the process; a crash
-// on any other thread ends only that thread.
+// on any other thread ends only that thread. The signal handler runs on the
+// thread's signal stack (system/signalstack.h), so that a stack overflow is
+// reported too, with a hint that names it.
 namespace exceptions {
 
 std::string demangle(const char* mangledName);

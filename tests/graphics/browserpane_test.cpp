@@ -2,17 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 #include "graphics/guitesting.h"
+#include "graphics/rendering.h"
 #include "graphics/widgettesting.h"
 #include "support/tempfolder.h"
 
@@ -32,12 +45,68 @@ std::string plainTextOf(const GBrowserPane& pane) {
 std::string base64Png(const QColor& colour, int side) {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toBase64().toStdString();
+    return pngOf(image).toBase64().toStdString();
 }
+
+// A file one byte over the pane's limit of 64 MiB, sparse so that it costs no disk.
+std::string writeOversizedFile(const TempFolder& temp, const std::string& name) {
+    const std::string path = temp.write(name, "");
+    std::filesystem::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+    return path;
+}
+
+// A named pipe that nobody writes to: opening it for reading waits for a writer. A reader that
+// still has it open after a grace period is let go by a helper thread, which opens and closes
+// the writing end, and is remembered, so that a pane that reads the pipe fails instead of hanging.
+class UnwrittenPipe {
+public:
+    explicit UnwrittenPipe(std::string pipePath) : path(std::move(pipePath)) {
+        if (mkfifo(path.c_str(), 0600) != 0) {
+            throw std::runtime_error("cannot make the pipe " + path);
+        }
+        _helper = std::thread([this] { letReadersGo(); });
+    }
+
+    ~UnwrittenPipe() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _finished = true;
+        }
+        _changed.notify_all();
+        _helper.join();
+    }
+
+    UnwrittenPipe(const UnwrittenPipe&) = delete;
+    UnwrittenPipe& operator=(const UnwrittenPipe&) = delete;
+
+    bool wasRead() const { return _read; }
+
+    const std::string path;
+
+private:
+    void letReadersGo() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        auto finished = [this] { return _finished; };
+        if (_changed.wait_for(lock, std::chrono::seconds(10), finished)) {
+            return;
+        }
+        while (!_finished) {
+            // Without blocking, the writing end opens only while a reader has the pipe open.
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                _read = true;
+                close(fd);
+            }
+            _changed.wait_for(lock, std::chrono::milliseconds(10), finished);
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _finished = false;
+    std::atomic<bool> _read{false};
+    std::thread _helper;
+};
 
 // The middle of the first character of a text in the document, in viewport coordinates.
 QPoint pointOf(QTextBrowser* browser, const std::string& text) {
@@ -90,6 +159,12 @@ protected:
     }
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         ::click(browserOf(*pane), at, button);
+    }
+
+    // The page as it shows once painted, which loads its images.
+    std::string paintedText() {
+        onGui([this] { browserOf(*pane)->viewport()->grab(); });
+        return plainTextOf(*pane);
     }
 
     // Counts the pixels of a colour in the pane as it paints itself now.
@@ -170,8 +245,9 @@ TEST_F(TempFolderTest, BrowserPaneReadsFilesWithTheirContentType) {
     pane.readTextFromFile(bare);
     EXPECT_EQ(pane.getContentType(), "text/html");
 
-    // Neither a missing file nor a folder changes anything.
-    for (const std::string& unreadable : {folder + "/missing.txt", folder}) {
+    // Neither a missing file, a folder, nor a file over the size limit changes anything.
+    for (const std::string& unreadable :
+         {folder + "/missing.txt", folder, writeOversizedFile(temp, "huge.html")}) {
         pane.readTextFromFile(unreadable);
         EXPECT_EQ(plainTextOf(pane), "no extension");
         EXPECT_EQ(pane.getPageUrl(), bare);
@@ -302,11 +378,20 @@ TEST_F(TempFolderTest, DetachedBrowserPaneWidgetIsAPlainBrowser) {
     onGui([browser] { delete browser; });
 }
 
-TEST_F(ShownBrowserPane, ShowsABase64ImageAndSkipsACorruptedOne) {
+TEST_F(ShownBrowserPane, ShowsDataImagesInEitherEncoding) {
     const QColor red(255, 0, 0);
     const std::string png = base64Png(red, 20);
-    pane->setText("<p><img src=\"data:image/png;base64," + png + "\"></p>");
-    EXPECT_EQ(pixelsOf(red), 20 * 20);
+    std::string wrapped;
+    for (size_t at = 0; at < png.size(); at += 76) {
+        wrapped += png.substr(at, 76) + "\n";
+    }
+    const QByteArray percent = QByteArray::fromBase64(QByteArray::fromStdString(png));
+    for (const std::string& url :
+         {"data:image/png;base64," + png, "data:image/png;base64," + wrapped,
+          "data:image/png," + percent.toPercentEncoding().toStdString()}) {
+        pane->setText("<p><img src=\"" + url + "\"></p>");
+        EXPECT_EQ(pixelsOf(red), 20 * 20) << url.substr(0, 30);
+    }
 
     QVariant resource;
     onGui([&] {
@@ -316,9 +401,79 @@ TEST_F(ShownBrowserPane, ShowsABase64ImageAndSkipsACorruptedOne) {
     });
     ASSERT_TRUE(resource.canConvert<QImage>());
     EXPECT_EQ(resource.value<QImage>().size(), QSize(20, 20));
+}
 
-    // The PNG signature gone: no image, and no error.
-    const std::string corrupted = "AAAAAAAA" + png.substr(8);
-    pane->setText("<p><img src=\"data:image/png;base64," + corrupted + "\"></p>");
-    EXPECT_EQ(pixelsOf(red), 0);
+// What a page keeps for an image that does not load is the same picture as for a missing file,
+// so painting never decodes its bytes again. A header that claims too many pixels is refused
+// before they are allocated.
+TEST_F(ShownBrowserPane, ImagesThatDoNotLoadAreKeptAsFailures) {
+    const QColor red(255, 0, 0);
+    const std::string png = base64Png(red, 20);
+    QImage overCap(8193, 8193, QImage::Format_Mono);
+    overCap.fill(0);
+    TempFolder temp;
+    const std::string missing = "file://" + temp.path + "/missing.png";
+    auto keptFor = [this](const std::string& url) {
+        pane->setText("<p>before <img src=\"" + url + "\"> after</p>");
+        QVariant kept;
+        onGui([&] {
+            QTextBrowser* browser = browserOf(*pane);
+            browser->viewport()->grab();
+            kept = browser->document()->resource(QTextDocument::ImageResource,
+                                                 QUrl(QString::fromStdString(url)));
+        });
+        return kept;
+    };
+    const QVariant failure = keptFor(missing);
+    ASSERT_EQ(failure.userType(), QMetaType::QImage);
+    ASSERT_FALSE(failure.value<QImage>().isNull());
+
+    for (const std::string& url :
+         {"data:image/png;base64,AAAAAAAA" + png.substr(8),
+          "data:image/png;base64," + pngOf(overCap).toBase64().toStdString()}) {
+        const QVariant kept = keptFor(url);
+        EXPECT_EQ(kept.userType(), QMetaType::QImage) << url.substr(0, 40);
+        EXPECT_EQ(kept.value<QImage>(), failure.value<QImage>()) << url.substr(0, 40);
+        EXPECT_EQ(pixelsOf(red), 0);
+    }
+}
+
+// A pipe, a device or a file over the size limit, as a page or as a file a page names, shows
+// as a missing file does, at once: nothing waits on the pipe or reads the device without end.
+TEST_F(ShownBrowserPane, PagesAndTheFilesTheyNameAreReadOnlyFromRegularFiles) {
+    TempFolder temp;
+    const std::string oversized = writeOversizedFile(temp, "huge.html");
+    struct Way {
+        const char* what;
+        std::function<void(const std::string&)> load;
+    };
+    const Way ways[] = {
+        {"page", [this](const std::string& path) { pane->readTextFromUrl(path); }},
+        {"page URL", [this](const std::string& path) { pane->readTextFromUrl("file://" + path); }},
+        {"image",
+         [this](const std::string& path) {
+             pane->setText("<p>before <img src=\"" + path + "\"> after</p>");
+         }},
+        {"style sheet",
+         [this](const std::string& path) {
+             pane->setText("<link rel=\"stylesheet\" type=\"text/css\" href=\"" + path +
+                           "\"><p>styled</p>");
+         }},
+    };
+    int pipes = 0;
+    for (const Way& way : ways) {
+        pane->setText("old page");
+        way.load(temp.path + "/missing.html");
+        const std::string asMissing = paintedText();
+        for (const std::string& path : {std::string("/dev/zero"), oversized}) {
+            pane->setText("old page");
+            way.load(path);
+            EXPECT_EQ(paintedText(), asMissing) << way.what << " " << path;
+        }
+        UnwrittenPipe pipe(temp.path + "/pipe" + std::to_string(pipes++));
+        pane->setText("old page");
+        way.load(pipe.path);
+        EXPECT_EQ(paintedText(), asMissing) << way.what << " pipe";
+        EXPECT_FALSE(pipe.wasRead()) << way.what;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -19,4 +21,13 @@ inline QImage renderToImage(GObject& object, int width = 100, int height = 100,
 
 inline QColor pixelAt(const QImage& image, int x, int y) {
     return QColor::fromRgba(image.pixel(x, y));
+}
+
+// The image as the bytes of a PNG file.
+inline QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

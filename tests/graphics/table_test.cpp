@@ -4,7 +4,9 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <climits>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,4 +322,51 @@ TEST(GTableTest, ADestroyedTablesWidgetStaysAndFiresNothing) {
         delete widget;
     });
     EXPECT_EQ(events, 0);
+}
+
+// Qt crashes on sizes past its int-sized arrays; a pixel size that fits no int has no int value.
+TEST(GTableTest, SizesQtCannotHoldAreRefusedAndChangeNothing) {
+    GTable table(3, 2);
+    const std::string cap = "can have at most 10000000 rows, columns and cells, not ";
+    const std::string widthRange = "must be between 0.000000 and 1048575.000000 inclusive but was ";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { table.resize(INT_MAX, 1); }, "GTable::resize: a table " + cap + "2147483647 by 1"},
+        {[&] { table.resize(46341, 46341); }, "GTable::resize: a table " + cap + "46341 by 46341"},
+        {[&] { table.resize(1, INT_MAX); }, "GTable::resize: a table " + cap + "1 by 2147483647"},
+        {[&] { table.resize(INT_MAX, 0); }, "GTable::resize: a table " + cap + "2147483647 by 0"},
+        {[&] { table.resize(10000, 1001); }, "GTable::resize: a table " + cap + "10000 by 1001"},
+        {[] { GTable(46341, 46341); }, "GTable::constructor: a table " + cap + "46341 by 46341"},
+        {[&] { table.setColumnWidth(0, 1e10); },
+         "GTable::setColumnWidth:  width " + widthRange + "10000000000.000000"},
+        {[&] { table.setColumnWidth(0, nan); },
+         "GTable::setColumnWidth:  width " + widthRange + "nan"},
+        {[&] { table.setColumnWidth(1, infinity); },
+         "GTable::setColumnWidth:  width " + widthRange + "inf"},
+        {[&] { table.setColumnWidth(0, -infinity); },
+         "GTable::setColumnWidth: width cannot be negative"},
+        {[&] { table.setRowHeight(0, 1e12); },
+         "GTable::setRowHeight:  height " + widthRange + "1000000000000.000000"},
+        {[&] { table.setRowHeight(2, nan); },
+         "GTable::setRowHeight:  height " + widthRange + "nan"},
+    };
+    const double width = table.getColumnWidth(0);
+    const double height = table.getRowHeight(0);
+    for (const auto& [action, message] : cases) {
+        EXPECT_EQ(messageOf(action), message);
+    }
+    EXPECT_EQ(table.numRows(), 3);
+    EXPECT_EQ(table.numCols(), 2);
+    EXPECT_EQ(table.getColumnWidth(0), width);
+    EXPECT_EQ(table.getRowHeight(0), height);
+
+    table.setColumnWidth(1, 1048575);
+    EXPECT_EQ(table.getColumnWidth(1), 1048575);
+}
+
+TEST(GTableTest, TheLastColumnHasAName) {
+    EXPECT_EQ(GTable::toExcelColumnName(INT_MAX), "FXSHRXX");
+    EXPECT_EQ(GTable::toExcelColumnName(INT_MAX - 1), "FXSHRXW");
+    EXPECT_EQ(GTable::toExcelColumnName(INT_MIN), "");
 }

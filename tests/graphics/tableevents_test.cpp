@@ -216,6 +216,26 @@ TEST_F(ShownTable, RequestFocusKeepsWhatWasTyped) {
     EXPECT_EQ(table->getSelectedCell(), GridLocation(1, 1));
 }
 
+// The cells a resize adds show their style without being painted one by one, so no
+// "tableupdate" fires for them; they edit like any other cell.
+TEST_F(ShownTable, AResizeFiresNothingAndItsCellsEditAsOthersDo) {
+    table->setRowBackground(0, 0xFF0000);
+    log.events.clear();
+    table->resize(4, 6);
+    EXPECT_TRUE(log.events.empty());
+
+    clickCell(3, 5);
+    table->setEditable(true);
+    log.events.clear();
+    press(Qt::Key_F2);
+    type("new");
+    press(Qt::Key_Return);
+    EXPECT_EQ(table->get(3, 5), "new");
+    EXPECT_EQ(firedOf(log), (std::vector<Fired>{{"tableeditbegin", TABLE_EDIT_BEGIN, 3, 5},
+                                                {"tableupdate", TABLE_UPDATED, 3, 5},
+                                                {"tableeditcancel", TABLE_EDIT_CANCEL, 3, 5}}));
+}
+
 TEST(GTableEventsTest, AHiddenTableFiresNothing) {
     GTable table(2, 2);
     int events = 0;

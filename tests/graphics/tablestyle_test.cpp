@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QTableWidget>
+#include <memory>
 #include <string>
 
 #include "graphics/gfont.h"
 #include "graphics/gtable.h"
 #include "graphics/guitesting.h"
+#include "graphics/widgettesting.h"
 
 namespace {
 
@@ -18,7 +22,8 @@ const int CENTERED = int(Qt::AlignHCenter | Qt::AlignVCenter);
 const int RIGHT = int(Qt::AlignRight | Qt::AlignVCenter);
 const int LEFT = int(Qt::AlignLeft | Qt::AlignVCenter);
 
-// A cell's look as its Qt item holds it; -1 and "" where the item sets nothing.
+// A cell's look as the Qt widget shows it (its item's formats, or the style of a cell that a
+// resize added); -1 and "" where nothing formats the cell.
 struct CellLook {
     int background = -1;
     int foreground = -1;
@@ -26,24 +31,26 @@ struct CellLook {
     int alignment = -1;
 };
 
+int rgbOf(const QVariant& brush) {
+    return static_cast<int>(qvariant_cast<QBrush>(brush).color().rgb() & 0xFFFFFF);
+}
+
 CellLook lookOf(const GTable& table, int row, int column) {
     CellLook look;
     onGui([&] {
-        QTableWidgetItem* item = static_cast<QTableWidget*>(table.getWidget())->item(row, column);
-        if (!item) {
-            return;
+        auto* widget = static_cast<_Internal_QTableWidget*>(table.getWidget());
+        const auto format = [&](int role) { return widget->cellFormat(row, column, role); };
+        if (format(Qt::BackgroundRole).isValid()) {
+            look.background = rgbOf(format(Qt::BackgroundRole));
         }
-        if (item->data(Qt::BackgroundRole).isValid()) {
-            look.background = static_cast<int>(item->background().color().rgb() & 0xFFFFFF);
+        if (format(Qt::ForegroundRole).isValid()) {
+            look.foreground = rgbOf(format(Qt::ForegroundRole));
         }
-        if (item->data(Qt::ForegroundRole).isValid()) {
-            look.foreground = static_cast<int>(item->foreground().color().rgb() & 0xFFFFFF);
+        if (format(Qt::FontRole).isValid()) {
+            look.font = GFont::toFontString(qvariant_cast<QFont>(format(Qt::FontRole)));
         }
-        if (item->data(Qt::FontRole).isValid()) {
-            look.font = GFont::toFontString(item->font());
-        }
-        if (item->data(Qt::TextAlignmentRole).isValid()) {
-            look.alignment = item->data(Qt::TextAlignmentRole).toInt();
+        if (format(Qt::TextAlignmentRole).isValid()) {
+            look.alignment = format(Qt::TextAlignmentRole).toInt();
         }
     });
     return look;
@@ -234,4 +241,90 @@ TEST(GTableStyleTest, TheTableFontIsAlsoTheWidgetsFont) {
     table.setColor(RED);
     EXPECT_EQ(lookOf(table, 0, 0).foreground, RED);
     EXPECT_EQ(table.getForegroundInt(), paletteForeground);
+}
+
+namespace {
+
+int itemCount(const GTable& table) {
+    int items = 0;
+    onGui([&] {
+        auto* widget = static_cast<QTableWidget*>(table.getWidget());
+        for (int row = 0; row < widget->rowCount(); row++) {
+            for (int column = 0; column < widget->columnCount(); column++) {
+                items += widget->item(row, column) ? 1 : 0;
+            }
+        }
+    });
+    return items;
+}
+
+} // namespace
+
+// A spreadsheet's size costs what its cells hold, not one Qt item per cell: the cells a resize
+// adds have no item and show their merged style all the same.
+TEST(GTableStyleTest, AddedCellsShowTheirStyleWithoutItems) {
+    GTable table(2, 2);
+    table.setRowBackground(1, RED);
+    table.setColumnFont(1, "Serif-13");
+    ASSERT_EQ(itemCount(table), 3);
+    table.resize(10000, 100);
+    EXPECT_EQ(itemCount(table), 3);
+    const CellLook plain = defaultLook(table);
+    expectLook(lookOf(table, 1, 99), {RED, plain.foreground, plain.font, LEFT});
+    expectLook(lookOf(table, 9999, 1), {plain.background, plain.foreground, "Serif-13", LEFT});
+    expectLook(lookOf(table, 9999, 99), plain);
+
+    table.set(1, 50, "text");
+    table.setCellForeground(1, 51, BLUE);
+    EXPECT_EQ(itemCount(table), 5);
+    expectLook(lookOf(table, 1, 50), {RED, plain.foreground, plain.font, LEFT});
+    expectLook(lookOf(table, 1, 51), {RED, BLUE, plain.font, LEFT});
+
+    table.clear();
+    EXPECT_EQ(background(table, 1, 99), -1);
+    EXPECT_EQ(background(table, 1, 0), -1);
+}
+
+TEST(GTableStyleTest, TheWidgetPaintsAddedCellsInTheirStyle) {
+    ShownInteractor<GTable> table(1, 1);
+    table->setRowBackground(0, RED);
+    table->resize(3, 3);
+    const int plain = defaultLook(*table).background;
+    onGui([&] {
+        auto* widget = static_cast<QTableWidget*>(table.widget());
+        widget->resize(300, 200);
+        const QImage shown = widget->viewport()->grab().toImage();
+        const auto centre = [widget](int row, int column) {
+            return widget->visualRect(widget->model()->index(row, column)).center();
+        };
+        EXPECT_EQ(static_cast<int>(shown.pixel(centre(0, 2)) & 0xFFFFFF), RED);
+        EXPECT_EQ(static_cast<int>(shown.pixel(centre(2, 2)) & 0xFFFFFF), plain);
+    });
+}
+
+// The widget outlives its table, and Qt itself may move cells: added cells keep their look.
+TEST(GTableStyleTest, AddedCellsKeepTheirLookWhenQtMovesThemOrTheTableGoes) {
+    auto table = std::make_unique<GTable>(2, 2);
+    table->setRowBackground(1, RED);
+    table->resize(2, 3);
+    const int plain = defaultLook(*table).background;
+    onGui([&] { static_cast<QTableWidget*>(table->getWidget())->insertRow(0); });
+    EXPECT_EQ(background(*table, 2, 2), RED);
+    EXPECT_EQ(background(*table, 1, 2), plain);
+    EXPECT_EQ(background(*table, 0, 2), -1);
+
+    // Row styles stay with their index, not with the cells Qt moved.
+    table->resize(3, 4);
+    QWidget* widget = table->getWidget();
+    table.reset();
+    onGui([widget, plain] {
+        auto* left = static_cast<_Internal_QTableWidget*>(widget);
+        const auto background = [left](int row, int column) {
+            return rgbOf(left->cellFormat(row, column, Qt::BackgroundRole));
+        };
+        EXPECT_EQ(background(1, 3), RED);
+        EXPECT_EQ(background(2, 3), plain);
+        EXPECT_EQ(background(2, 2), RED);
+        delete widget;
+    });
 }

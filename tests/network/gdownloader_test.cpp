@@ -3,10 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "collections/errormessage.h"
 #include "graphics/gthread.h"
@@ -16,10 +23,46 @@
 #include "support/tempfolder.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
 const std::string NOT_FOUND_TEXT = "the remote content was not found at the server";
+const std::string TEXT = "hello from the local server\n";
+// Long enough for a local server on a loaded machine, short enough to wait out.
+const int SHORT_TIME_LIMIT_MS = 500;
+
+// Sets the downloader's limits for one test and gives the defaults back after it.
+class DownloadLimits {
+public:
+    explicit DownloadLimits(int timeLimitMs,
+                            long long sizeLimitBytes = GDownloader::SIZE_LIMIT_BYTES) {
+        tolvanelib::setDownloadTimeLimit(timeLimitMs);
+        tolvanelib::setDownloadSizeLimit(sizeLimitBytes);
+    }
+
+    ~DownloadLimits() {
+        tolvanelib::setDownloadTimeLimit(GDownloader::TIME_LIMIT_MS);
+        tolvanelib::setDownloadSizeLimit(GDownloader::SIZE_LIMIT_BYTES);
+    }
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Keeps the GUI thread, which carries out every transfer, busy for longer than the time limit.
+void keepGuiThreadBusy() {
+    GThread::runOnQtGuiThreadAsync(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(2 * SHORT_TIME_LIMIT_MS)); });
+}
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
@@ -68,12 +111,11 @@ TEST(GDownloaderTest, DownloadsInARowEachReportTheirOwnOutcome) {
     EXPECT_TRUE(downloader.hasError());
     EXPECT_EQ(downloader.getErrorMessage(), "");
 
-    const std::string text = "hello from the local server\n";
     const DownloadCase cases[] = {
-        {server.url("/text"), text, 200, false, "OK"},
+        {server.url("/text"), TEXT, 200, false, "OK"},
         {server.url("/second"), "a second body", 200, false, "OK"},
         {server.url("/missing"), "", 404, true, NOT_FOUND_TEXT},
-        {server.url("/text"), text, 200, false, "OK"},
+        {server.url("/text"), TEXT, 200, false, "OK"},
         {server.url("/fail"), "", 500, true,
          "the server encountered an unexpected condition which prevented it from fulfilling "
          "the request."},
@@ -137,6 +179,30 @@ TEST(GDownloaderTest, HeadersAreSentInOrderWithEveryDownload) {
     }
 }
 
+TEST(GDownloaderTest, HeadersWithALineBreakOrZeroByteAreRefused) {
+    LocalHttpServer server;
+    GDownloader downloader;
+    const std::string refused = "\" must not contain a carriage return, a line feed or a zero byte";
+    const std::pair<std::string, std::string> headers[] = {
+        {"X-T", "a\r\nX-Injected: yes"}, {"X-T", "a\n\nGET /injected HTTP/1.1"},
+        {"X-T", "a\rX-Injected: yes"},   {"X-T", std::string("a\0X-Injected: yes", 18)},
+        {"X-Injected: yes\r\nX-T", "a"}, {std::string("X-T\0", 4), "a"},
+    };
+    for (const auto& header : headers) {
+        EXPECT_EQ(messageOf([&] { downloader.setHeader(header.first, header.second); }),
+                  "GDownloader::setHeader: header \"" + header.first + refused);
+        EXPECT_EQ(downloader.getHeader(header.first), "");
+    }
+    EXPECT_EQ(messageOf([&] { downloader.setUserAgent("agent\r\nX-Injected: yes"); }),
+              "GDownloader::setUserAgent: header \"User-Agent" + refused);
+    EXPECT_EQ(downloader.getUserAgent(), "");
+
+    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
+    std::vector<std::string> heads = server.requestHeads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_THAT(heads[0], Not(HasSubstr("njected"))) << heads[0];
+}
+
 TEST(GDownloaderTest, SelfSignedCertificateFailsTheHandshake) {
     if (!QSslSocket::supportsSsl()) {
         GTEST_SKIP() << "Qt has no SSL support here";
@@ -173,13 +239,35 @@ TEST(GDownloaderTest, RefusesToRunOnTheGuiThread) {
     EXPECT_TRUE(server.requestHeads().empty());
 }
 
+// The time limit counts silence from the network, not time the GUI thread spent elsewhere.
+TEST(GDownloaderTest, ABusyGuiThreadIsNoSilentServer) {
+    DownloadLimits limits(SHORT_TIME_LIMIT_MS);
+    LocalHttpServer server([](const std::string& path, QTcpSocket* socket) {
+        if (path != "/answered-while-busy") {
+            return false;
+        }
+        keepGuiThreadBusy();
+        socket->write(LocalHttpServer::reply("200 OK", "answered at once"));
+        socket->disconnectFromHost();
+        return true;
+    });
+    GDownloader downloader;
+
+    keepGuiThreadBusy();
+    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
+    EXPECT_FALSE(downloader.hasError()) << downloader.getErrorMessage();
+
+    EXPECT_EQ(downloader.downloadAsString(server.url("/answered-while-busy")), "answered at once");
+    EXPECT_FALSE(downloader.hasError()) << downloader.getErrorMessage();
+}
+
 TEST_F(GDownloaderFiles, WritesOnlyWhatAWholeSuccessfulReplyBrought) {
     LocalHttpServer server;
     GDownloader downloader;
     const std::string page = folder + "/page.txt";
 
     downloader.downloadToFile(server.url("/text"), page);
-    EXPECT_EQ(readEntireFile(page), "hello from the local server\n");
+    EXPECT_EQ(readEntireFile(page), TEXT);
     downloader.downloadToFile(server.url("/second"), page);
     EXPECT_EQ(readEntireFile(page), "a second body");
 
@@ -201,19 +289,128 @@ TEST_F(GDownloaderFiles, MissingFolderRaisesAndCreatesNothing) {
     EXPECT_TRUE(folderEntries(folder).empty());
 }
 
-// Runs with the real limit, so it waits that long for the silent server.
-TEST_F(GDownloaderFiles, SilentServerIsGivenUpAndTheOldFileKept) {
+TEST_F(GDownloaderFiles, TargetsThatAreNotRegularFilesAreRefusedBeforeAnythingIsSent) {
     LocalHttpServer server;
     GDownloader downloader;
-    const std::string page = folder + "/page.txt";
-    writeEntireFile(page, "old contents");
+    const std::string fifo = folder + "/fifo";
+    const std::string fifoLink = folder + "/fifo-link";
+    const std::string deviceLink = folder + "/device-link";
+    const std::string danglingLink = folder + "/dangling-link";
+    const std::string subfolder = folder + "/subfolder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), fifoLink.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", deviceLink.c_str()), 0);
+    ASSERT_EQ(symlink((folder + "/nothing").c_str(), danglingLink.c_str()), 0);
+    ASSERT_EQ(mkdir(subfolder.c_str(), 0700), 0);
+
+    const std::string caller = "GDownloader::downloadToFile: ";
+    const std::pair<std::string, std::string> targets[] = {
+        {"", caller + " filename must not be empty"},
+        {fifo, caller + fifo + " is not a regular file"},
+        {fifoLink, caller + fifoLink + " is not a regular file"},
+        {deviceLink, caller + deviceLink + " is not a regular file"},
+        {danglingLink, caller + danglingLink + " is not a regular file"},
+        {subfolder, caller + subfolder + " is not a regular file"},
+    };
+    for (const auto& target : targets) {
+        EXPECT_EQ(messageOf([&] { downloader.downloadToFile(server.url("/text"), target.first); }),
+                  target.second);
+    }
+    EXPECT_TRUE(server.requestHeads().empty());
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(isSymbolicLink(fifoLink));
+    EXPECT_TRUE(isSymbolicLink(danglingLink));
+
+    // A link to a regular file is replaced like one, never written through.
+    const std::string kept = write("kept.txt", "kept");
+    const std::string link = folder + "/link.txt";
+    ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0);
+    downloader.downloadToFile(server.url("/text"), link);
+    EXPECT_FALSE(downloader.hasError());
+    EXPECT_EQ(readEntireFile(link), TEXT);
+    EXPECT_EQ(readEntireFile(kept), "kept");
+}
+
+// The server sends the first half of a body, then waits until that half is on disk beside the
+// target, whose old contents stay until the whole body is in.
+TEST_F(GDownloaderFiles, FileReceivesTheBodyAsItArrives) {
+    const std::string page = write("page.txt", "old contents");
+    // Each half takes the reply's read buffer more than once.
+    const std::string body = LocalHttpServer::bigBody().substr(0, 3 * 1024 * 1024);
+    const std::string firstHalf = body.substr(0, body.size() / 2);
+    auto halfOnDisk = [&] {
+        if (readEntireFile(page) != "old contents") {
+            return false;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path() != page && entry.file_size() == firstHalf.size()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::atomic<bool> streamed{false};
+    LocalHttpServer server([&](const std::string& path, QTcpSocket* socket) {
+        if (path != "/halves") {
+            return false;
+        }
+        socket->write(LocalHttpServer::head("200 OK", body.size()) +
+                      QByteArray::fromStdString(firstHalf));
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+        }
+        streamed = waitUntil(halfOnDisk);
+        socket->write(QByteArray::fromStdString(body.substr(firstHalf.size())));
+        socket->disconnectFromHost();
+        return true;
+    });
+    GDownloader downloader;
+
+    downloader.downloadToFile(server.url("/halves"), page);
+    EXPECT_TRUE(streamed);
+    EXPECT_FALSE(downloader.hasError()) << downloader.getErrorMessage();
+    EXPECT_TRUE(readEntireFile(page) == body);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"});
+}
+
+TEST_F(GDownloaderFiles, BodiesBeyondTheSizeLimitAreGivenUpAndLeaveNoFile) {
+    DownloadLimits limits(GDownloader::TIME_LIMIT_MS, 1024 * 1024);
+    LocalHttpServer server([](const std::string& path, QTcpSocket* socket) {
+        if (path != "/announced") {
+            return false;
+        }
+        socket->write(LocalHttpServer::head("200 OK", 10 * 1024 * 1024) + "the start");
+        return true;
+    });
+    GDownloader downloader;
+    const std::string page = write("page.txt", "old contents");
+    const std::string tooLarge = "the download gave up: the body is larger than the limit of 1 MB";
+
+    // "/announced" names a length of 10 MB; "/endless" names none and never ends.
+    for (const char* path : {"/announced", "/endless"}) {
+        EXPECT_EQ(downloader.downloadAsString(server.url(path)).size(), 0u) << path;
+        expectOutcome(downloader, {path, "", 200, true, tooLarge});
+        downloader.downloadToFile(server.url(path), page);
+        expectOutcome(downloader, {path, "", 200, true, tooLarge});
+        EXPECT_EQ(readEntireFile(page), "old contents") << path;
+        EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"}) << path;
+    }
+    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
+}
+
+TEST_F(GDownloaderFiles, SilentServerIsGivenUpAndTheOldFileKept) {
+    DownloadLimits limits(SHORT_TIME_LIMIT_MS);
+    LocalHttpServer server;
+    GDownloader downloader;
+    const std::string page = write("page.txt", "old contents");
 
     downloader.downloadToFile(server.url("/silent"), page);
     expectOutcome(downloader, {"", "", 0, true,
                                "the download gave up: nothing arrived from the server for " +
-                                   std::to_string(GDownloader::TIME_LIMIT_MS / 1000) + " seconds"});
+                                   std::to_string(SHORT_TIME_LIMIT_MS) + " milliseconds"});
     EXPECT_EQ(readEntireFile(page), "old contents");
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"});
 
-    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), "hello from the local server\n");
+    EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
 }

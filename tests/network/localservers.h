@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -33,10 +34,12 @@ public:
 
     ~LocalServer() { stop(); }
 
-    // Ends the server's thread; nothing of the server runs after it.
+    // Ends the server's thread; nothing of the server runs after it. The flag shows the thread
+    // sanitizer that the thread's last access came first: it cannot see Qt's thread join.
     void stop() {
         _thread.quit();
         _thread.wait();
+        _thread.finished.load(std::memory_order_acquire);
     }
 
     // 0 when the server could not listen.
@@ -53,9 +56,16 @@ private:
             : _makeServer(std::move(makeServer)), _serve(std::move(serve)) {}
 
         std::promise<quint16> port;
+        std::atomic<bool> finished{false};
 
     protected:
         void run() override {
+            listenAndServe();
+            finished.store(true, std::memory_order_release);
+        }
+
+    private:
+        void listenAndServe() {
             std::unique_ptr<QTcpServer> server = _makeServer();
             if (!server->listen(QHostAddress::LocalHost, 0)) {
                 port.set_value(0);
@@ -70,7 +80,6 @@ private:
             exec();
         }
 
-    private:
         MakeServer _makeServer;
         Serve _serve;
     };
@@ -82,16 +91,13 @@ private:
 // A plain HTTP server with fixed pages; it keeps the head of every request it received.
 class LocalHttpServer {
 public:
-    LocalHttpServer()
-        : _server([] { return std::make_unique<QTcpServer>(); },
-                  [this](QTcpSocket* socket) { serve(socket); }) {}
+    // Called on the server's thread with each request's path before the fixed pages are
+    // looked at; true when it has answered the request itself.
+    using Answer = std::function<bool(const std::string& path, QTcpSocket* socket)>;
 
-    // The server stops before the heads go; taking the lock once more shows the thread sanitizer
-    // that the server's last write came first (it cannot see Qt's thread join).
-    ~LocalHttpServer() {
-        _server.stop();
-        std::lock_guard<std::mutex> lock(_mutex);
-    }
+    explicit LocalHttpServer(Answer answer = nullptr)
+        : _answer(std::move(answer)), _server([] { return std::make_unique<QTcpServer>(); },
+                                              [this](QTcpSocket* socket) { serve(socket); }) {}
 
     std::string url(const std::string& path) const { return _server.url("http", path); }
     quint16 port() const { return _server.port(); }
@@ -114,13 +120,30 @@ public:
         return *body;
     }
 
-private:
     static QByteArray reply(const char* status, const std::string& body,
                             const std::string& extraHeaders = "") {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\n" +
-                           extraHeaders + "Content-Length: " + std::to_string(body.size()) +
-                           "\r\nConnection: close\r\n\r\n";
-        return QByteArray::fromStdString(head + body);
+        return head(status, body.size(), extraHeaders) + QByteArray::fromStdString(body);
+    }
+
+    // The head of a reply whose body has the given size.
+    static QByteArray head(const char* status, size_t bodySize,
+                           const std::string& extraHeaders = "") {
+        return QByteArray::fromStdString(
+            std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\n" + extraHeaders +
+            "Content-Length: " + std::to_string(bodySize) + "\r\nConnection: close\r\n\r\n");
+    }
+
+private:
+    // A body without a length that goes on for as long as the client reads it.
+    static void answerEndlessly(QTcpSocket* socket) {
+        const QByteArray chunk(64 * 1024, 'x');
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+            if (socket->bytesToWrite() < chunk.size()) {
+                socket->write(chunk);
+            }
+        });
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        socket->write(chunk);
     }
 
     // What the server writes for a path; empty for "/silent", which never answers.
@@ -161,6 +184,13 @@ private:
             std::string requestLine = head.substr(0, head.find("\r\n"));
             std::string path = requestLine.substr(requestLine.find(' ') + 1);
             path = path.substr(0, path.find(' '));
+            if (_answer && _answer(path, socket)) {
+                return;
+            }
+            if (path == "/endless") {
+                answerEndlessly(socket);
+                return;
+            }
             QByteArray answer = replyFor(path);
             if (!answer.isEmpty()) {
                 socket->write(answer);
@@ -169,8 +199,10 @@ private:
         });
     }
 
+    Answer _answer;
     mutable std::mutex _mutex;
     std::vector<std::string> _heads;
+    // Last, so that the server stops before what its thread reads goes.
     LocalServer _server;
 };
 

@@ -13,3 +13,7 @@ const std::string SEGFAULT_LABEL =
 const std::string SEGFAULT_DETAILS =
     "This error indicates your program attempted to dereference a pointer\n"
     "    to an invalid memory address (possibly out of bounds, deallocated, nullptr, ...)";
+
+// The line that follows the report of a segmentation fault that overflowed the stack.
+const std::string STACK_OVERFLOW_HINT =
+    "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";

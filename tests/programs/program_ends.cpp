@@ -150,6 +150,23 @@ void sayGoodbye(bool flushed) {
     goodbyeSaid = true;
 }
 
+// Never reaches its base case. Each call hands its frame to the next, so no
+// compiler can turn the recursion into a loop.
+int recurseWithoutEnd(volatile char* caller) {
+    volatile char frame[64];
+    frame[0] = caller ? caller[0] : 1;
+    if (frame[0] == 0) {
+        return 0;
+    }
+    return recurseWithoutEnd(frame) + frame[0];
+}
+
+// A pointer that was never set properly.
+void writeThroughWildPointer() {
+    int* volatile pointer = reinterpret_cast<int*>(0x10);
+    *pointer = 1;
+}
+
 [[noreturn]] void waitForTheEnd() {
     while (true) {
         pause(5);
@@ -191,8 +208,14 @@ int studentMain() {
     if (path == "end-of-input") {
         readToEndOfInput();
     }
-    if (path == "crash") {
+    if (path == "crash" || path == "stack-overflow" || path == "wild-pointer") {
         onInputLine(endFromGui);
+    }
+    if (path == "stack-overflow-helper") {
+        onInputLine([] { exit(8); });
+    }
+    if (path == "stack-overflow-gui") {
+        GThread::runOnQtGuiThread([] { recurseWithoutEnd(nullptr); });
     }
 #ifdef WITH_CONSOLE
     if (path == "append-crash-signal" || path == "append-crash-error") {
@@ -236,6 +259,13 @@ int studentMain() {
         GThread* helper = GThread::runInNewThreadAsync([] { error("helper failed"); }, "Helper");
         GThread::wait(helper, 0);
         exit(7);
+    } else if (path == "stack-overflow") {
+        recurseWithoutEnd(nullptr);
+    } else if (path == "stack-overflow-helper") {
+        GThread::runInNewThreadAsync([] { recurseWithoutEnd(nullptr); }, "Helper");
+        waitForTheEnd();
+    } else if (path == "wild-pointer") {
+        writeThroughWildPointer();
     }
     return 0;
 }

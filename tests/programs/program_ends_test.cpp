@@ -11,6 +11,17 @@
 #include "endtexts.h"
 #include "support/childprocess.h"
 
+// ThreadSanitizer keeps a record of each thread's calls, of a fixed depth: infinite
+// recursion overruns it before the thread's stack runs out, which leaves the sanitizer's
+// own state corrupt, so that no handler can run.
+#if defined(__SANITIZE_THREAD__)
+#define UNDER_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define UNDER_THREAD_SANITIZER
+#endif
+#endif
+
 namespace {
 
 using childprocess::ChildResult;
@@ -30,6 +41,7 @@ struct Path {
     std::string details;
     Needs needs;
     std::string errorText = ""; // standard error holds it
+    std::string hint = "";      // the line that follows the report
 };
 
 // How each path ends: a close of the console (after the main function ended
@@ -50,6 +62,13 @@ const Path PATHS[] = {
     {"append-crash-error", -1, SIGABRT, ERROR_LABEL, "append failed", CONSOLE},
     // Error output written on the GUI thread in the middle of the append.
     {"append-print", 4, 0, "", "", CONSOLE, "inside append\n"},
+    // Infinite recursion on the student thread, a helper thread and the GUI thread;
+    // any other segmentation fault gets no hint.
+    {"stack-overflow", 0, 0, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY, "", STACK_OVERFLOW_HINT},
+    {"stack-overflow-helper", 8, 0, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY, "", STACK_OVERFLOW_HINT},
+    {"stack-overflow-gui", -1, SIGSEGV, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY, "",
+     STACK_OVERFLOW_HINT},
+    {"wild-pointer", 0, 0, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY},
 };
 
 const Path DIALOG_CLOSED = {"dialog-closed", 3, 0, "", "", ANY};
@@ -69,6 +88,9 @@ std::string expectedOutput(const EndCase& c) {
     if (crashesInAppend(c)) {
         return "line 1\n"; // echoed before the append that crashed
     }
+    if (c.path.name == "stack-overflow-gui") {
+        return ""; // crashes before the main function prints
+    }
     std::string out;
     if (c.console && c.path.name == "end-of-input") {
         out += "\n"; // the console echoes the line that end of input ended
@@ -80,8 +102,10 @@ std::string expectedOutput(const EndCase& c) {
     if (c.path.name == "dialog-closed") {
         out += "still running\n";
     }
-    bool consoleClosed = c.console && (c.path.name == "return" || c.path.name == "quit-key" ||
-                                       c.path.name == "end-of-input" || c.path.name == "crash");
+    bool consoleClosed =
+        c.console && (c.path.name == "return" || c.path.name == "quit-key" ||
+                      c.path.name == "end-of-input" || c.path.name == "crash" ||
+                      c.path.name == "stack-overflow" || c.path.name == "wild-pointer");
     if (consoleClosed || c.path.name == "close-exit") {
         out += CLOSE_TEXT;
     }
@@ -127,15 +151,21 @@ class ProgramEndsTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
     const EndCase& c = GetParam();
+#ifdef UNDER_THREAD_SANITIZER
+    if (!c.path.hint.empty()) {
+        GTEST_SKIP() << "ThreadSanitizer's own call record overflows first";
+    }
+#endif
     std::string program = c.console ? "program_ends_console" : "program_ends";
     bool survivesCrash = c.path.exitStatus >= 0 && !c.path.label.empty();
     std::vector<ChildResult> results = childprocess::runChildren(
         RUNS,
         {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.path.name,
          c.window ? "window" : "nowindow", c.flushed ? "flushed" : "buffered"},
-        survivesCrash ? REPORT_END : "");
+        survivesCrash ? REPORT_END + c.path.hint : "");
     std::string report = "*** " + c.path.label + "\n\n    " + c.path.details + "\n\n" +
-                         "*** To get more information about a program crash,\n" + REPORT_END;
+                         "*** To get more information about a program crash,\n" + REPORT_END +
+                         c.path.hint;
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
@@ -152,6 +182,9 @@ TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
             EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
         } else {
             EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
+        }
+        if (c.path.hint.empty()) {
+            EXPECT_EQ(result.err.find(STACK_OVERFLOW_HINT), std::string::npos) << result.err;
         }
     }
 }
