@@ -47,9 +47,11 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
 }
 
+// Queued even when the signal comes from the GUI thread itself, which sends
+// it for the functions left after the one it takes.
 QtGui::QtGui() {
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
-            Qt::AutoConnection);
+            Qt::QueuedConnection);
 }
 
 QtGui* QtGui::instance() {
@@ -172,12 +174,5 @@ void QtGui::startEventLoop(bool exitAfter) {
 }
 
 void QtGui::processEventFromQueue() {
-    GEventQueue* queue = GEventQueue::instance();
-    if (queue->isEmpty()) {
-        return;
-    }
-    // Taken off the queue before it runs, so that a nested event loop inside
-    // it (a modal dialog) goes on with the next function.
-    std::function<void()> func = queue->dequeue();
-    func();
+    GEventQueue::instance()->runQueuedFunctions();
 }
