@@ -100,6 +100,7 @@ set(TOLVANE_LAYER_console
     console/consolelineeditor.cpp console/consolelineeditor.h
     console/consolelinelimit.cpp console/consolelinelimit.h
     console/consolemenus.cpp
+    console/consoleoutput.cpp
     console/consolescripts.cpp console/consolescripts.h
     console/consolesettings.cpp console/consolesettings.h
     console/consolesink.h
