@@ -2,11 +2,14 @@
 // lines appended directly to a QPlainTextEdit on the GUI thread. Each
 // iteration times both, so the ratio of their speeds comes from one moment of
 // the machine's load. While lines are timed, the console's echo goes to
-// /dev/null. The memory case prints a runaway loop's million lines; run it
-// alone (--benchmark_filter=Memory) so that the peak is its own.
+// /dev/null. The megabyte case prints one line without a blank. The memory
+// case prints a runaway loop's million lines; run it alone
+// (--benchmark_filter=Memory) so that the peak is its own.
 #include "console/console.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "console/consolewindow.h"
@@ -102,20 +106,43 @@ double printToConsole(const std::vector<std::string>& all, int ending,
 
 // Baseline: the same lines appended on the GUI thread itself to a plain text
 // edit of the console's size, made and shown in the same call, so that the
-// event loop never runs in between.
-double appendDirectly(const std::vector<std::string>& all) {
+// event loop never runs in between, and timed until the last is laid out.
+double appendDirectly(const std::vector<std::string>& all,
+                      QTextOption::WrapMode wrapping = QTextOption::WrapAtWordBoundaryOrAnywhere) {
     double seconds = 0;
     onGui([&] {
         QPlainTextEdit edit;
         edit.resize(900, 500);
+        edit.setWordWrapMode(wrapping);
         edit.show();
         Clock::time_point start = Clock::now();
         for (const std::string& line : all) {
             edit.appendPlainText(QString::fromStdString(line));
         }
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
         seconds = secondsSince(start);
     });
     return seconds;
+}
+
+// Times the console, its text emptied first, and the baseline in every
+// iteration; gives the seconds of each in all.
+std::pair<double, double> timeConsoleAndDirect(benchmark::State& state,
+                                               const std::function<double()>& console,
+                                               const std::function<double()>& direct) {
+    double consoleSeconds = 0;
+    double directSeconds = 0;
+    EchoToDevNull echo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearConsoleText();
+        state.ResumeTiming();
+        consoleSeconds += console();
+        state.PauseTiming();
+        directSeconds += direct();
+        state.ResumeTiming();
+    }
+    return {consoleSeconds, directSeconds};
 }
 
 // Arguments: the line ending (0 '\n', 1 std::endl) and the number of lines.
@@ -127,18 +154,9 @@ void BM_ConsoleLines(benchmark::State& state) {
     const std::vector<std::string> all = lines(count);
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(count) * ITERATIONS);
-    double consoleSeconds = 0;
-    double directSeconds = 0;
-    EchoToDevNull echo;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearConsoleText();
-        state.ResumeTiming();
-        consoleSeconds += printToConsole(all, ending, micros);
-        state.PauseTiming();
-        directSeconds += appendDirectly(all);
-        state.ResumeTiming();
-    }
+    auto [consoleSeconds, directSeconds] = timeConsoleAndDirect(
+        state, [&] { return printToConsole(all, ending, micros); },
+        [&] { return appendDirectly(all); });
     std::sort(micros.begin(), micros.end());
     double printed = static_cast<double>(count) * static_cast<double>(state.iterations());
     state.counters["lines_per_s"] = printed / consoleSeconds;
@@ -146,6 +164,35 @@ void BM_ConsoleLines(benchmark::State& state) {
     state.counters["ratio"] = directSeconds / consoleSeconds;
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+// A line of a mebibyte without a blank, of letters one and two bytes long.
+std::string megabyteLine() {
+    std::string line;
+    while (line.size() < (1u << 20)) {
+        line += "JoséÑandú";
+    }
+    return line;
+}
+
+// A mebibyte printed as one line, timed until the window shows it laid out,
+// beside the baseline wrapping anywhere, as the console must for a line
+// without break opportunities.
+void BM_ConsoleMegabyteLine(benchmark::State& state) {
+    const std::string line = megabyteLine();
+    auto [consoleSeconds, directSeconds] = timeConsoleAndDirect(
+        state,
+        [&] {
+            Clock::time_point start = Clock::now();
+            std::cout << line << std::endl;
+            onGui([] {});
+            return secondsSince(start);
+        },
+        [&] { return appendDirectly({line}, QTextOption::WrapAnywhere); });
+    auto iterations = static_cast<double>(state.iterations());
+    state.counters["console_s"] = consoleSeconds / iterations;
+    state.counters["direct_s"] = directSeconds / iterations;
+    state.counters["ratio"] = directSeconds / consoleSeconds;
 }
 
 // A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
@@ -194,6 +241,10 @@ void BM_ConsoleMemoryMillionLines(benchmark::State& state) {
 
 BENCHMARK(BM_ConsoleMemoryMillionLines)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ConsoleMegabyteLine)
+    ->Iterations(ITERATIONS)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ConsoleLines)
