@@ -106,6 +106,7 @@ set(TOLVANE_LAYER_console
     console/consolesink.h
     console/consolestreambuf.cpp console/consolestreambuf.h
     console/consoletranscript.cpp console/consoletranscript.h
+    console/consolewordwrap.cpp console/consolewordwrap.h
     console/consolewindow.cpp console/consolewindow.h)
 
 # The self-test harness.

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/consolelineeditor.h"
+#include "console/consolewordwrap.h"
 #include "graphics/gcolor.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
@@ -119,9 +120,7 @@ void GConsoleWindow::_initWidgets() {
     _textArea->setLineWrap(true);
     _textArea->setFont(getDefaultFont());
     textEdit()->setTabChangesFocus(false);
-    // Lines wrap at the last column, as in a terminal: wrapping at word
-    // boundaries searches a long line without blanks to its end for every row.
-    textEdit()->setWordWrapMode(QTextOption::WrapAnywhere);
+    new tolvanelib::ConsoleWordWrap(textEdit());
     _lineEditor = std::make_unique<tolvanelib::ConsoleLineEditor>(
         _textArea, _shutdown, [this] { return getUserInputColor(); },
         [this](const std::string& line) { enterLine(line); });
