@@ -70,7 +70,12 @@ void QtGui::exitGraphics(int status) {
         beginExit();
     }
     if (status == WINDOW_CLOSE_EXIT_STATUS) {
-        std::cout << "\n\n[Program exiting due to window close event]" << std::endl;
+        // Straight to the process's standard output, after what std::cout holds: the program's
+        // thread may be handing the console's streams back meanwhile, and a line written
+        // through std::cout across that hand-back was lost.
+        std::cout.flush();
+        std::fputs("\n\n[Program exiting due to window close event]\n", stdout);
+        std::fflush(stdout);
         status = 0;
     }
     if (_app) {
