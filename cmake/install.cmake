@@ -1,5 +1,6 @@
 # Installs the library for programs of one's own: the static libraries, the public headers
-# under include/tolvane/, a CMake package (find_package(Tolvane)) and a pkg-config file.
+# under include/tolvane/, the results page's style sheet under share/tolvane/testing/, a CMake
+# package (find_package(Tolvane)) and a pkg-config file.
 # Programs inside this tree get the same Tolvane:: names, so one starter project builds both ways.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -21,6 +22,7 @@ tolvane_export(tolvane_core core)
 
 set(TOLVANE_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/tolvane")
 set(TOLVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tolvane")
+set(TOLVANE_STYLE_SHEET "${CMAKE_INSTALL_DATADIR}/tolvane/testing/styles.css")
 
 install(TARGETS ${TOLVANE_INSTALL_TARGETS} EXPORT TolvaneTargets
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
@@ -32,10 +34,16 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/lib/" DESTINATION "${TOLVANE_INCLUDE_DI
     PATTERN private EXCLUDE
     PATTERN resources EXCLUDE)
 
+# The test runner reads it from testing/ in a program's working folder; a program's build copies
+# it there (Tolvane_STYLE_SHEET names it).
+get_filename_component(style_sheet_dir "${TOLVANE_STYLE_SHEET}" DIRECTORY)
+install(FILES "${PROJECT_SOURCE_DIR}/lib/testing/styles.css" DESTINATION "${style_sheet_dir}")
+
 install(EXPORT TolvaneTargets NAMESPACE Tolvane:: DESTINATION "${TOLVANE_CMAKE_DIR}")
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/TolvaneConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/package/TolvaneConfig.cmake"
-    INSTALL_DESTINATION "${TOLVANE_CMAKE_DIR}")
+    INSTALL_DESTINATION "${TOLVANE_CMAKE_DIR}"
+    PATH_VARS TOLVANE_STYLE_SHEET)
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/package/TolvaneConfigVersion.cmake"
     COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/package/TolvaneConfig.cmake"
@@ -57,5 +65,6 @@ install(FILES "${PROJECT_BINARY_DIR}/package/tolvane.pc"
 
 # Inside the tree find_package(Tolvane) finds the aliases above.
 file(WRITE "${PROJECT_BINARY_DIR}/in-tree/TolvaneConfig.cmake"
-    "# The Tolvane:: targets are defined by the build that includes this project.\n")
+    "# The Tolvane:: targets are defined by the build that includes this project.\n"
+    "set(Tolvane_STYLE_SHEET \"${PROJECT_SOURCE_DIR}/lib/testing/styles.css\")\n")
 set(Tolvane_DIR "${PROJECT_BINARY_DIR}/in-tree")

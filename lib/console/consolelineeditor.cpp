@@ -31,10 +31,15 @@ const int KEY_CAPS_LOCK = 20;
 const int KEY_ESCAPE = 27;
 const int KEY_DELETE = 127;
 
+// The two characters the text document takes for the start and the end of a
+// frame, and so shows as line breaks.
+const uint FRAME_START_MARK = 0xFDD0;
+const uint FRAME_END_MARK = 0xFDD1;
+
 // Every printable character of any script is typed; control characters and
 // line breaks are not, nor half of a surrogate pair.
 bool isTypable(uint code) {
-    if (code > QChar::LastValidCodePoint) {
+    if (code > QChar::LastValidCodePoint || code == FRAME_START_MARK || code == FRAME_END_MARK) {
         return false;
     }
     switch (QChar::category(code)) {

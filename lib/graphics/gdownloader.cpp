@@ -24,7 +24,7 @@ namespace {
 
 const int POLL_MS = 10;
 // What the reply holds before it is read: the network waits rather than filling memory.
-const qint64 READ_BUFFER_BYTES = 1024 * 1024;
+const qint64 READ_BUFFER_BYTES = qint64{1024} * 1024;
 const char* const NO_STATUS_MESSAGE = "Unable to connect to URL";
 
 std::atomic<int>& s_timeLimitMs() {
@@ -43,7 +43,7 @@ std::string durationText(int milliseconds) {
 }
 
 std::string sizeText(long long bytes) {
-    const long long megabyte = 1024 * 1024;
+    const long long megabyte = 1024LL * 1024;
     const long long gigabyte = 1024 * megabyte;
     if (bytes % gigabyte == 0) {
         return std::to_string(bytes / gigabyte) + " GB";
@@ -204,6 +204,7 @@ void GDownloader::sendRequest(const std::string& url,
         _reply, &QNetworkReply::finished, this,
         [this, silence] {
             takeArrivedData();
+            checkWholeBodyArrived();
             silence->stop();
             _downloadComplete = true;
         },
@@ -235,6 +236,21 @@ void GDownloader::takeArrivedData() {
         keepArrivedData(data);
     } else if (!_file->write(data.constData(), static_cast<size_t>(data.size()))) {
         stop(Stop::WriteFailed);
+    }
+}
+
+// When a server closes the connection early and its last bytes and the close arrive together,
+// Qt can finish the reply without an error; the announced length tells a whole body from a part.
+void GDownloader::checkWholeBodyArrived() {
+    QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (_stop != Stop::None || _networkError != QNetworkReply::NoError || !status.isValid() ||
+        status.toInt() < 200 || status.toInt() > 299 || !length.isValid() ||
+        _reply->hasRawHeader("Content-Encoding")) {
+        return;
+    }
+    if (_bytesReceived < length.toLongLong()) {
+        _networkError = QNetworkReply::RemoteHostClosedError;
     }
 }
 

@@ -64,6 +64,7 @@ private:
     void openTarget(const std::string& member, const std::string& filename);
     void sendRequest(const std::string& url, const Map<std::string, std::string>& headers);
     void checkAnnouncedSize();
+    void checkWholeBodyArrived();
     void takeArrivedData();
     void keepArrivedData(const QByteArray& data);
     void giveUpIfSilent();

@@ -1,6 +1,7 @@
 #include "graphics/gfont.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "graphics/ginteractor.h"
 #include "graphics/gtext.h"
@@ -130,9 +131,11 @@ QFont GFont::deriveQFont(const std::string& font, const std::string& fontFamily,
     return deriveQFont(toQFont(font), fontFamily, weight, size);
 }
 
+// The sum is taken wide: a change past the int range stops at its end instead of wrapping.
 QFont GFont::changeFontSize(const QFont& font, int dsize) {
-    return QFont(font.family(), std::max(1, font.pointSize() + dsize), font.weight(),
-                 font.italic());
+    long long size = static_cast<long long>(font.pointSize()) + dsize;
+    return QFont(font.family(), static_cast<int>(std::clamp<long long>(size, 1, INT_MAX)),
+                 font.weight(), font.italic());
 }
 
 void GFont::changeFontSize(GInteractor* interactor, int dsize) {

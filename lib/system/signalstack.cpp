@@ -11,11 +11,11 @@ namespace {
 // The crash report is demangled, formatted and carried to the console on
 // this stack, which takes far more than the few kilobytes of SIGSTKSZ (more
 // still under the sanitizers). Pages never touched cost no memory.
-const std::size_t SIGNAL_STACK_SIZE = 512 * 1024;
+const std::size_t SIGNAL_STACK_SIZE = std::size_t{512} * 1024;
 
 // A recursive call's frame can skip the guard page below a stack: faults this
 // far below its low end still count as an overflow.
-const std::size_t OVERFLOW_REACH = 1024 * 1024;
+const std::size_t OVERFLOW_REACH = std::size_t{1024} * 1024;
 
 // The low end of the calling thread's stack, recorded when it gets its
 // signal stack; the handler cannot ask safely.

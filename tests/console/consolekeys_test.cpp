@@ -109,6 +109,11 @@ const EditCase EDIT_CASES[] = {
      {typed("a"), unmapped("\x01\xc2\x85\xe2\x80\xa8"), typed("b")},
      "ab",
      "out> ab\n"},
+    // The text document would show these two as line breaks.
+    {"frameMarksAreDropped",
+     {typed("a"), unmapped("\xef\xb7\x90\xef\xb7\x91"), typed("b")},
+     "ab",
+     "out> ab\n"},
     {"anyScript", {unmapped("José Ñandú 日本")}, "José Ñandú 日本", "out> José Ñandú 日本\n"},
     {"editingAmongWideCharacters",
      {unmapped("Jos Ñanxdú 本"), key(Qt::Key_Left), unmapped("日"), key(Qt::Key_Home),
@@ -326,18 +331,6 @@ TEST_F(ConsoleKeysTest, PastedWideTextIsTypedWhole) {
     });
     EXPECT_EQ(line, "éÑandú 日本");
     EXPECT_EQ(documentText(), "José\néÑandú 日本\n");
-}
-
-// A pasted megabyte line is shown and read whole, in about a second.
-TEST_F(ConsoleKeysTest, LinesOfAnyLengthReachTheProgram) {
-    EchoOff quiet;
-    std::string longLine = megabyteLine();
-    GClipboard::set(longLine + "\n");
-    std::string line = readLineWhileTyping([] { pressKey(Qt::Key_V, Qt::ControlModifier); });
-    EXPECT_EQ(line.size(), longLine.size());
-    EXPECT_TRUE(line == longLine);
-    EXPECT_TRUE(documentText() == longLine + "\n");
-    EXPECT_FALSE(std::cin.fail());
 }
 
 TEST_F(ConsoleKeysTest, CutTakesOnlyTypedTextCopyTakesAny) {

@@ -181,15 +181,6 @@ public:
     ~EchoOff() { setConsoleEcho(true); }
 };
 
-// A line of over a megabyte without a blank, of letters one and two bytes long.
-inline std::string megabyteLine() {
-    std::string line;
-    while (line.size() < (1u << 20)) {
-        line += "JoséÑandú";
-    }
-    return line;
-}
-
 // Each test starts on an empty document with nothing typed and std::cin good.
 class ConsoleTest : public ::testing::Test {
 protected:

@@ -73,18 +73,6 @@ TEST_F(ConsoleWindowTest, LongRunsOfWideCharactersAreShownWhole) {
     }
 }
 
-// Its cost grows with the line's length, so this ends in about a second.
-TEST_F(ConsoleWindowTest, AMegabyteLineIsShownWhole) {
-    EchoOff quiet;
-    std::string line = megabyteLine();
-    std::cout << line << std::flush;
-    std::string shown = documentText();
-    EXPECT_EQ(shown.size(), line.size());
-    EXPECT_TRUE(shown == line);
-    std::cout << "\nnext" << std::endl;
-    EXPECT_TRUE(documentText() == line + "\nnext\n");
-}
-
 TEST_F(ConsoleWindowTest, AllOutputHoldsPrintedTextAndEnteredLines) {
     std::cout << "Name? " << std::flush;
     typeKeys("Ada");

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -54,16 +55,27 @@ protected:
         start(shipped.file, shipped.folderPath());
     }
 
-    // Posted like the window system's own events; the round trip afterwards runs once Qt has
-    // delivered them, or inside the dialog that one of them opened.
-    void post(QEvent* event) {
+    // Made and posted on the GUI thread, like the window system's own events: Qt hands a posted
+    // event over under locks the thread sanitizer cannot see.
+    void postOnGui(const std::function<QEvent*()>& make) {
         QWidget* widget = canvas->getWidget();
-        QCoreApplication::postEvent(widget, event);
+        onGui([&] { QCoreApplication::postEvent(widget, make()); });
+    }
+
+    // The round trip afterwards runs once Qt has delivered the event, or inside the dialog that
+    // it opened.
+    void post(const std::function<QEvent*()>& make) {
+        postOnGui(make);
         onGui([] {});
     }
 
+    static std::function<QEvent*()> mouseEvent(QEvent::Type type, QPoint at,
+                                               Qt::MouseButtons buttons) {
+        return [=] { return new QMouseEvent(type, at, Qt::LeftButton, buttons, Qt::NoModifier); };
+    }
+
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        post(new QMouseEvent(type, at, Qt::LeftButton, buttons, Qt::NoModifier));
+        post(mouseEvent(type, at, buttons));
     }
 
     void click(QPoint at) {
@@ -80,7 +92,9 @@ protected:
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
 
-    void pressKey(QEvent::Type type) { post(new QKeyEvent(type, Qt::Key_Q, Qt::NoModifier, "q")); }
+    void pressKey(QEvent::Type type) {
+        post([type] { return new QKeyEvent(type, Qt::Key_Q, Qt::NoModifier, "q"); });
+    }
 
     static QPoint centerOf(int row, int col) {
         return QPoint(col * CELL + CELL / 2, row * CELL + CELL / 2);
@@ -191,9 +205,7 @@ TEST_F(PlayGameTest, ASolvedBoardAsksWhetherToKeepPlaying) {
     EXPECT_EQ(output.text(), "") << "not solved yet";
 
     mouse(QEvent::MouseButtonPress, centerOf(1, 1), Qt::LeftButton);
-    QCoreApplication::postEvent(canvas->getWidget(),
-                                new QMouseEvent(QEvent::MouseButtonRelease, centerOf(1, 1),
-                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    postOnGui(mouseEvent(QEvent::MouseButtonRelease, centerOf(1, 1), Qt::NoButton));
     EXPECT_EQ(answerDialog(QMessageBox::Yes),
               "Select an option|You solved the game!\nWould you like to keep playing?");
     Puzzle solvedPuzzle;
@@ -203,9 +215,7 @@ TEST_F(PlayGameTest, ASolvedBoardAsksWhetherToKeepPlaying) {
     EXPECT_FALSE(ended());
 
     // Still solved: the next release asks again; No ends manual play.
-    QCoreApplication::postEvent(canvas->getWidget(),
-                                new QMouseEvent(QEvent::MouseButtonRelease, QPoint(-5, -5),
-                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    postOnGui(mouseEvent(QEvent::MouseButtonRelease, QPoint(-5, -5), Qt::NoButton));
     answerDialog(QMessageBox::No);
     waitForEnd();
     EXPECT_EQ(output.text(), announcement + announcement);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QThread>
 #include <QWidget>
@@ -66,8 +67,10 @@ protected:
             recorder->show();
         });
         compound.setWidget(recorder);
-        // The first paints after show come on their own; count from after them.
+        // The first paints after show come on their own; count from after them, and after the
+        // window's own paints that its show still has queued.
         ASSERT_TRUE(waitUntil([this] { return recorder->paints > 0; }));
+        GThread::runOnQtGuiThread([] { QCoreApplication::processEvents(); });
     }
 
     void TearDown() override {

@@ -1,5 +1,6 @@
 #include "graphics/gfont.h"
 
+#include <climits>
 #include <string>
 
 #include <QFontMetrics>
@@ -95,6 +96,19 @@ TEST(GFontTest, DerivesAndResizesFonts) {
     expectFont(GFont::changeFontSize(QFont("Arial", 12, QFont::Bold), -100), "Arial", 1,
                QFont::Bold, false);
     expectFont(GFont::changeFontSize(QFont("Arial", 12), 4), "Arial", 16, QFont::Normal, false);
+}
+
+// A change past the int range stops at its end instead of wrapping round.
+TEST(GFontTest, ChangeFontSizeSaturatesAtTheIntRange) {
+    expectFont(GFont::changeFontSize(QFont("Arial", 12), INT_MAX), "Arial", INT_MAX, QFont::Normal,
+               false);
+    expectFont(GFont::changeFontSize(QFont("Arial", INT_MAX), 1), "Arial", INT_MAX, QFont::Normal,
+               false);
+    expectFont(GFont::changeFontSize(QFont("Arial", 12), INT_MIN), "Arial", 1, QFont::Normal,
+               false);
+    QFont pixelSized("Arial");
+    pixelSized.setPixelSize(10);
+    expectFont(GFont::changeFontSize(pixelSized, INT_MIN), "Arial", 1, QFont::Normal, false);
 }
 
 TEST(GFontTest, ChangeFontSizeOfTextRemeasures) {

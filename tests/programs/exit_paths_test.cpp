@@ -15,10 +15,6 @@ namespace {
 
 using childprocess::ChildResult;
 
-// Each case runs this many times at once: enough to catch an end that fails
-// one time in twenty.
-const int RUNS = 20;
-
 std::string programPath(const std::string& name) {
     return std::string(TOLVANE_PROGRAMS_DIR) + "/" + name;
 }
@@ -65,7 +61,7 @@ class ExitPathsTest : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ExitPathsTest, EndsAsExpected) {
     const ExitCase& c = GetParam();
     std::vector<ChildResult> results =
-        childprocess::runChildren(RUNS, {programPath(c.program), c.argument},
+        childprocess::runChildren(childprocess::runsPerCase(), {programPath(c.program), c.argument},
                                   c.survivesCrash ? REPORT_END : "", c.environment);
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));

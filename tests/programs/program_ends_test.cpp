@@ -26,7 +26,6 @@ namespace {
 
 using childprocess::ChildResult;
 
-const int RUNS = 20;
 const int PRINTED_LINES = 20;
 
 const std::string ERROR_LABEL = "A fatal error was reported:";
@@ -159,7 +158,7 @@ TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
     std::string program = c.console ? "program_ends_console" : "program_ends";
     bool survivesCrash = c.path.exitStatus >= 0 && !c.path.label.empty();
     std::vector<ChildResult> results = childprocess::runChildren(
-        RUNS,
+        childprocess::runsPerCase(),
         {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.path.name,
          c.window ? "window" : "nowindow", c.flushed ? "flushed" : "buffered"},
         survivesCrash ? REPORT_END + c.path.hint : "");

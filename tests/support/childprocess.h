@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +25,17 @@ extern char** environ;
 namespace childprocess {
 
 const int CHILD_TIMEOUT_MS = 60000;
+
+// At most this many copies of a child run at the same time.
+const int MAX_CONCURRENT_RUNS = 20;
+
+// How many times each case of a table runs: twice, or TOLVANE_TEST_RUNS times when the stress
+// run sets it to hunt rare races.
+inline int runsPerCase() {
+    const char* runs = std::getenv("TOLVANE_TEST_RUNS");
+    int count = runs ? std::atoi(runs) : 0;
+    return count > 0 ? count : 2;
+}
 
 struct ChildResult {
     bool exited = false;
@@ -151,18 +165,22 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     return result;
 }
 
-// Runs the same child `count` times, all at once.
+// Runs the same child `count` times, up to MAX_CONCURRENT_RUNS of them at once.
 inline std::vector<ChildResult> runChildren(int count, const std::vector<std::string>& command,
                                             const std::string& inputTrigger,
                                             const std::string& environment = "") {
-    std::vector<std::future<ChildResult>> runs;
-    for (int k = 0; k < count; k++) {
-        runs.push_back(std::async(std::launch::async,
-                                  [&] { return runChild(command, inputTrigger, environment); }));
+    std::vector<ChildResult> results(count);
+    std::atomic<int> next(0);
+    std::vector<std::thread> runners;
+    for (int k = 0; k < std::min(count, MAX_CONCURRENT_RUNS); k++) {
+        runners.emplace_back([&] {
+            for (int run = next++; run < count; run = next++) {
+                results[run] = runChild(command, inputTrigger, environment);
+            }
+        });
     }
-    std::vector<ChildResult> results;
-    for (std::future<ChildResult>& run : runs) {
-        results.push_back(run.get());
+    for (std::thread& runner : runners) {
+        runner.join();
     }
     return results;
 }

@@ -41,6 +41,7 @@ int studentMain() {
     ::testing::InitGoogleTest(&argc, args.data());
     int result = RUN_ALL_TESTS();
     testsFinished.store(true);
-    GThread::runOnQtGuiThreadAsync([result] { QCoreApplication::exit(result); });
-    return result;
+    // The library's exit ends the process on the GUI thread while this thread waits: a thread
+    // still finishing beside the process's own teardown could free what that tears down.
+    std::exit(result);
 }

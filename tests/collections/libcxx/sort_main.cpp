@@ -1,5 +1,5 @@
-// Built with clang and libc++ by its CTest entry: the standard algorithms of the other standard
-// library must accept Vector's iterators too.
+// Built with clang and libc++ by the build and run by its CTest entry: the standard algorithms
+// of the other standard library must accept Vector's iterators too.
 #include "collections/vector.h"
 
 #include <algorithm>
