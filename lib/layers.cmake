@@ -100,11 +100,13 @@ set(TOLVANE_LAYER_console
     console/consolelineeditor.cpp console/consolelineeditor.h
     console/consolelinelimit.cpp console/consolelinelimit.h
     console/consolemenus.cpp
+    console/consoleoutput.cpp
     console/consolescripts.cpp console/consolescripts.h
     console/consolesettings.cpp console/consolesettings.h
     console/consolesink.h
     console/consolestreambuf.cpp console/consolestreambuf.h
     console/consoletranscript.cpp console/consoletranscript.h
+    console/consolewordwrap.cpp console/consolewordwrap.h
     console/consolewindow.cpp console/consolewindow.h)
 
 # The self-test harness.

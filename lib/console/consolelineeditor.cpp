@@ -31,15 +31,6 @@ const int KEY_CAPS_LOCK = 20;
 const int KEY_ESCAPE = 27;
 const int KEY_DELETE = 127;
 
-QTextCharFormat textFormat(const std::string& color, bool bold) {
-    QTextCharFormat format;
-    if (!color.empty()) {
-        format.setForeground(QBrush(QColor(GColor::convertColorToRGB(color))));
-    }
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    return format;
-}
-
 // The two characters the text document takes for the start and the end of a
 // frame, and so shows as line breaks.
 const uint FRAME_START_MARK = 0xFDD0;
@@ -129,6 +120,15 @@ private:
 } // namespace
 
 namespace tolvanelib {
+
+QTextCharFormat outputFormat(const std::string& color, bool bold) {
+    QTextCharFormat format;
+    if (!color.empty()) {
+        format.setForeground(QBrush(QColor(GColor::convertColorToRGB(color))));
+    }
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
 
 ConsoleLineEditor::ConsoleLineEditor(GTextArea* textArea, const std::atomic<bool>& shutdown,
                                      std::function<std::string()> getUserInputColor,
@@ -467,16 +467,20 @@ void ConsoleLineEditor::clipboardPaste() {
 // ---- output and the user-input area ----
 
 void ConsoleLineEditor::insertOutput(std::string_view text, const std::string& color, bool bold) {
+    repairUserInputArea();
+    insertOutputInEdit(QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+                       outputFormat(color, bold));
+    limitDocumentLines(textEdit()->document(), GConsoleWindow::MAX_VISIBLE_LINES);
+}
+
+void ConsoleLineEditor::insertOutputInEdit(const QString& text, const QTextCharFormat& format) {
     QTextCursor cursor(textEdit()->document());
     if (_userInput.empty()) {
         cursor.movePosition(QTextCursor::End);
     } else {
-        repairUserInputArea();
         cursor.setPosition(_userInputStart.position());
     }
-    cursor.insertText(QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                      textFormat(color, bold));
-    limitDocumentLines(textEdit()->document(), GConsoleWindow::MAX_VISIBLE_LINES);
+    cursor.insertText(text, format);
 }
 
 std::string ConsoleLineEditor::getUserInput() const {
@@ -556,7 +560,7 @@ QTextEdit* ConsoleLineEditor::textEdit() const {
 }
 
 QTextCharFormat ConsoleLineEditor::userInputFormat() const {
-    return textFormat(_getUserInputColor(), true);
+    return outputFormat(_getUserInputColor(), true);
 }
 
 } // namespace tolvanelib

@@ -18,6 +18,9 @@ class QTextEdit;
 
 namespace tolvanelib {
 
+// The look of output text: its colour ("" for the widget's own) and weight.
+QTextCharFormat outputFormat(const std::string& color, bool bold);
+
 // The line the player types into the console after the program's output:
 // its text, where it stands in the document, editing inside it, the command
 // history, end of input and the clipboard commands. All of it runs on the GUI
@@ -62,6 +65,9 @@ public:
     // one piece at the end of the document. The document keeps the console's
     // last lines only.
     void insertOutput(std::string_view text, const std::string& color, bool bold);
+    // The same as one step of a longer edit, which repaired the typed line
+    // before it began and keeps the last lines once it ends.
+    void insertOutputInEdit(const QString& text, const QTextCharFormat& format);
     // The line being typed and not yet entered.
     std::string getUserInput() const;
     // Shows the typed line again at the end when something outside the

@@ -1,5 +1,6 @@
 #include "console/consolelinelimit.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,8 +12,11 @@ void limitDocumentLines(QTextDocument* document, int maxLines) {
     if (excess <= 0) {
         return;
     }
+    // Selected in one step: a cursor moved a line at a time prepares the layout data of every
+    // line it passes, and holds all of it until the lines leave.
     QTextCursor top(document);
-    top.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess + maxLines / 10);
+    top.setPosition(document->findBlockByNumber(excess + maxLines / 10).position(),
+                    QTextCursor::KeepAnchor);
     // The line that becomes the first keeps its own look, not the removed one's.
     QTextCharFormat firstLineFormat = top.blockCharFormat();
     top.beginEditBlock();

@@ -4,13 +4,13 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "console/console.h"
 #include "console/consolelineeditor.h"
+#include "console/consolewordwrap.h"
 #include "graphics/gcolor.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
@@ -21,55 +21,12 @@
 namespace {
 
 const int READ_POLL_MS = 20;
-const int REPAINT_INTERVAL_MS = 16;
-
-// Marks the calling thread as inside an append of output, under _outputMutex.
-class AppendingOutput {
-public:
-    AppendingOutput() { depth()++; }
-    ~AppendingOutput() { depth()--; }
-    AppendingOutput(const AppendingOutput&) = delete;
-    AppendingOutput& operator=(const AppendingOutput&) = delete;
-
-    static bool onThisThread() { return depth() > 0; }
-
-private:
-    static int& depth() {
-        thread_local int count = 0;
-        return count;
-    }
-};
 
 bool studentThreadIsRunning() {
     return GThread::studentThreadExists() && GThread::getStudentThread()->isRunning();
 }
 
-// Writes output to the process's own stdio stream, keeping its order with the
-// other stream.
-void echoToRealStream(std::string_view text, bool isStderr) {
-    FILE* own = isStderr ? stderr : stdout;
-    FILE* other = isStderr ? stdout : stderr;
-    std::fflush(other);
-    std::fflush(own);
-    std::fwrite(text.data(), 1, text.size(), own);
-    if (text.find('\n') != std::string::npos) {
-        std::fflush(own);
-        std::fflush(other);
-    }
-}
-
 } // namespace
-
-class GConsoleWindow::StreamSink : public tolvanelib::ConsoleSink {
-public:
-    StreamSink(GConsoleWindow* console, bool isStderr) : _console(console), _isStderr(isStderr) {}
-
-    void writeConsole(std::string_view text) override { _console->writeOutput(text, _isStderr); }
-
-private:
-    GConsoleWindow* _console;
-    bool _isStderr;
-};
 
 const std::string GConsoleWindow::CONFIG_FILE_NAME = "vum-jar-settings.txt";
 const std::string GConsoleWindow::DEFAULT_FONT_FAMILY = "Monospace";
@@ -131,9 +88,10 @@ std::string GConsoleWindow::getDefaultFont() {
 // ---- construction ----
 
 GConsoleWindow::GConsoleWindow()
-    : GWindow(false), _textArea(nullptr), _clearEnabled(true), _echo(false), _locationSaved(false),
-      _locked(false), _shutdown(false), _consoleBuf(nullptr), _errorBuf(nullptr),
-      _savedCinBuf(nullptr), _savedCoutBuf(nullptr), _savedCerrBuf(nullptr) {
+    : GWindow(false), _textArea(nullptr), _outputBatch(std::make_unique<OutputBatch>(this)),
+      _clearEnabled(true), _echo(false), _locationSaved(false), _locked(false), _shutdown(false),
+      _consoleBuf(nullptr), _errorBuf(nullptr), _savedCinBuf(nullptr), _savedCoutBuf(nullptr),
+      _savedCerrBuf(nullptr) {
     // Published at once, so that output written while the window is still
     // being built (loading the settings) reaches this window instead of
     // making a second one.
@@ -162,9 +120,7 @@ void GConsoleWindow::_initWidgets() {
     _textArea->setLineWrap(true);
     _textArea->setFont(getDefaultFont());
     textEdit()->setTabChangesFocus(false);
-    // Lines wrap at the last column, as in a terminal: wrapping at word
-    // boundaries searches a long line without blanks to its end for every row.
-    textEdit()->setWordWrapMode(QTextOption::WrapAnywhere);
+    new tolvanelib::ConsoleWordWrap(textEdit());
     _lineEditor = std::make_unique<tolvanelib::ConsoleLineEditor>(
         _textArea, _shutdown, [this] { return getUserInputColor(); },
         [this](const std::string& line) { enterLine(line); });
@@ -202,93 +158,6 @@ void GConsoleWindow::_initWidgets() {
     setLocation(DEFAULT_X, DEFAULT_Y);
     setSize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
     setVisible(true);
-}
-
-// Standard error keeps stdio's unbuffered mode, so that the program's own
-// fprintf(stderr, ...) messages are never held back. The buffers and their
-// sinks outlive the window: the streams may still point at them.
-void GConsoleWindow::_initStreams() {
-    std::ios_base::sync_with_stdio(false);
-    _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, false));
-    _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, true));
-    _savedCinBuf = std::cin.rdbuf(_consoleBuf);
-    _savedCoutBuf = std::cout.rdbuf(_consoleBuf);
-    _savedCerrBuf = std::cerr.rdbuf(_errorBuf);
-}
-
-// ---- output ----
-
-void GConsoleWindow::print(const std::string& text, bool isStderr) {
-    writeOutput(text, isStderr);
-}
-
-// The echo keeps the text's own line ends; the console shows each as a newline.
-void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
-    if (_echo) {
-        echoToRealStream(text, isStderr);
-    }
-    if (!textAreaTakesOutput()) {
-        if (!_echo) {
-            echoToRealStream(text, isStderr);
-        }
-        return;
-    }
-    std::string normalised;
-    std::string_view shown = text;
-    if (text.find('\r') != std::string_view::npos) {
-        normalised = text;
-        stringReplaceInPlace(normalised, "\r\n", "\n");
-        stringReplaceInPlace(normalised, "\r", "\n");
-        shown = normalised;
-    }
-    GThread::runOnQtGuiThread([this, shown, isStderr] {
-        std::lock_guard<std::mutex> locker(_outputMutex);
-        AppendingOutput appending;
-        _transcript.append(shown);
-        if (!_textArea) {
-            return;
-        }
-        _textArea->setEventsEnabled(false);
-        holdRepaints();
-        _lineEditor->insertOutput(shown, isStderr ? getErrorColor() : getOutputColor(), false);
-        _textArea->moveCursorToEnd();
-        _textArea->scrollToBottom();
-        _textArea->setEventsEnabled(true);
-    });
-}
-
-// Text that reaches the console while this thread is appending output (a
-// crash report raised inside the append) or while the GUI thread ends the
-// process goes to the real stream only: the text area is out of reach then.
-bool GConsoleWindow::textAreaTakesOutput() const {
-    if (AppendingOutput::onThisThread()) {
-        return false;
-    }
-    return !(QtGui::exitHasBegun() && GThread::iAmRunningOnTheQtGuiThread());
-}
-
-void GConsoleWindow::println(bool isStderr) {
-    print("\n", isStderr);
-}
-
-void GConsoleWindow::println(const std::string& text, bool isStderr) {
-    print(text + "\n", isStderr);
-}
-
-// The text is in the document when print returns; painting it waits for the
-// next frame, so that a burst of output is painted a frame at a time instead
-// of once for every piece.
-void GConsoleWindow::holdRepaints() {
-    QTextEdit* edit = textEdit();
-    if (!edit->updatesEnabled()) {
-        return;
-    }
-    edit->setUpdatesEnabled(false);
-    QTimer::singleShot(REPAINT_INTERVAL_MS, edit, [edit] { edit->setUpdatesEnabled(true); });
-}
-
-std::string GConsoleWindow::getAllOutput() const {
-    return _transcript.getAllText();
 }
 
 // ---- input ----

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include "console/consolestreambuf.h"
 #include "console/consoletranscript.h"
 #include "graphics/gevent.h"
+#include "graphics/gthread.h"
 #include "graphics/gwindow.h"
 
 class GTextArea;
@@ -141,6 +144,27 @@ public:
 private:
     // The output of one standard stream, shown in its colour.
     class StreamSink;
+    // Output taken into the text a piece at a time, laid out and shown once
+    // for a run of pieces.
+    class OutputBatch : public tolvanelib::QtGuiBatch {
+    public:
+        explicit OutputBatch(GConsoleWindow* console);
+        // On the GUI thread, under _outputMutex.
+        void insert(std::string_view text, const std::string& color);
+        void finish() override;
+
+    private:
+        // Lays out what the edit took in and keeps the window's last lines.
+        void endEdit();
+
+        GConsoleWindow* _console;
+        // Holds one edit of the document open while a run takes pieces in.
+        QTextCursor _edit;
+        // Pieces came since the last finish.
+        bool _unfinished;
+        std::string _color;
+        QTextCharFormat _format;
+    };
 
     GConsoleWindow();
 
@@ -169,6 +193,7 @@ private:
 
     GTextArea* _textArea;
     std::unique_ptr<tolvanelib::ConsoleLineEditor> _lineEditor;
+    std::unique_ptr<OutputBatch> _outputBatch;
     std::atomic<bool> _clearEnabled;
     std::atomic<bool> _echo;
     std::atomic<bool> _locationSaved;

@@ -2,11 +2,18 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "collections/queue.h"
 #include "graphics/gevent.h"
+
+namespace tolvanelib {
+class QtGuiBatch;
+}
 
 // The queue of functions waiting for the GUI thread and of events waiting for
 // a program thread. One per process; never destroyed, since threads may still
@@ -20,9 +27,17 @@ public:
     // Function side.
     void runOnQtGuiThreadAsync(std::function<void()> func);
     void runOnQtGuiThreadSync(std::function<void()> func);
+    // A piece of a batch from a thread other than the GUI thread; see
+    // tolvanelib::runOnQtGuiThreadInBatch.
+    void runOnQtGuiThreadSync(std::function<void()> piece, tolvanelib::QtGuiBatch& batch);
     bool isEmpty() const;
+    // The front function as a whole: a piece of a batch comes with its finish.
     std::function<void()> peek() const;
     std::function<void()> dequeue();
+    // On the GUI thread, once for each ready signal: runs the front function,
+    // taken off the queue first, and for a piece of a batch the pieces that
+    // follow it.
+    void runQueuedFunctions();
 
     // Event side.
     void enqueueEvent(const GEvent& event);
@@ -37,12 +52,35 @@ signals:
     void eventReady();
 
 private:
+    using Clock = std::chrono::steady_clock;
+    class Completion;
+
+    struct QueuedFunction {
+        std::function<void()> func;
+        tolvanelib::QtGuiBatch* batch = nullptr;
+        // Told once the function has run, for a caller that waits.
+        std::shared_ptr<Completion> completion;
+    };
+
     GEventQueue();
 
+    void enqueue(QueuedFunction queued);
+    bool takeFront(QueuedFunction& next);
+    bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
+                       QueuedFunction& next);
+    void signalForWaitingFunctions();
+    static void run(const QueuedFunction& queued, bool finishBatch);
+    static std::function<void()> wholeFunction(const QueuedFunction& queued);
     bool takeMatchingEvent(GEvent& result);
 
-    Queue<std::function<void()>> _functionQueue;
+    Queue<QueuedFunction> _functionQueue;
     mutable std::mutex _functionQueueMutex;
+    std::condition_variable _functionQueued;
+    // Under the mutex: a ready signal is on its way to the GUI thread, which
+    // will run the front function; the GUI thread waits for a batch's next
+    // piece, and takes what comes without a signal.
+    bool _signalPending;
+    bool _guiThreadWaits;
     Queue<GEvent> _eventQueue;
     mutable std::mutex _eventQueueMutex;
     std::atomic<int> _eventMask;

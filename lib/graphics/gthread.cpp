@@ -74,17 +74,16 @@ void sleepPaintingChanges(long ms) {
     sleepMilliseconds(ms);
 }
 
-// On the GUI thread, runs func at once and answers false; elsewhere answers
-// true once a GUI thread exists to carry it to. While the process exits on
-// the GUI thread, any other thread that comes here stops for good: the GUI
-// thread runs nothing more for it, and it must not touch what is torn down.
-bool mustBeQueued(const std::function<void()>& func, const std::string& caller) {
+// False on the GUI thread, where work runs at once; elsewhere true once a GUI
+// thread exists to carry it to. While the process exits on the GUI thread,
+// any other thread that comes here stops for good: the GUI thread runs
+// nothing more for it, and it must not touch what is torn down.
+bool mustBeQueued(const char* caller) {
     if (GThread::iAmRunningOnTheQtGuiThread()) {
-        func();
         return false;
     }
     if (!GThread::qtGuiThreadExists()) {
-        error(caller + ": " + NOT_INITIALIZED_MESSAGE);
+        error(std::string(caller) + ": " + NOT_INITIALIZED_MESSAGE);
     }
     if (QtGui::exitHasBegun()) {
         native_thread_park();
@@ -200,14 +199,27 @@ GThread* GThread::runInNewThreadAsync(std::function<void()> func, const std::str
 }
 
 void GThread::runOnQtGuiThread(std::function<void()> func) {
-    if (mustBeQueued(func, "GThread::runOnQtGuiThread")) {
+    if (mustBeQueued("GThread::runOnQtGuiThread")) {
         GEventQueue::instance()->runOnQtGuiThreadSync(std::move(func));
+    } else {
+        func();
     }
 }
 
 void GThread::runOnQtGuiThreadAsync(std::function<void()> func) {
-    if (mustBeQueued(func, "GThread::runOnQtGuiThreadAsync")) {
+    if (mustBeQueued("GThread::runOnQtGuiThreadAsync")) {
         GEventQueue::instance()->runOnQtGuiThreadAsync(std::move(func));
+    } else {
+        func();
+    }
+}
+
+void tolvanelib::runOnQtGuiThreadInBatch(QtGuiBatch& batch, std::function<void()> piece) {
+    if (mustBeQueued("tolvanelib::runOnQtGuiThreadInBatch")) {
+        GEventQueue::instance()->runOnQtGuiThreadSync(std::move(piece), batch);
+    } else {
+        piece();
+        batch.finish();
     }
 }
 

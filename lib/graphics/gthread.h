@@ -153,6 +153,24 @@ void native_set_thread_name(const char* name);
 
 namespace tolvanelib {
 
+// Work on the GUI thread that is finished once for a run of pieces instead of
+// once for each: the console takes its output in a line at a time, and lays
+// it out and scrolls to it once for a flood of lines. A piece must not run an
+// event loop.
+class QtGuiBatch {
+public:
+    virtual ~QtGuiBatch() = default;
+    virtual void finish() = 0;
+};
+
+// Runs piece on the GUI thread and waits for it, as GThread::runOnQtGuiThread
+// does. A piece that starts a run is finished before this returns; the pieces
+// of the same batch that come next (the GUI thread waits a moment for each)
+// share one finish, which follows before the GUI thread runs any other
+// function or handles any event. On the GUI thread itself the finish follows
+// the piece at once.
+void runOnQtGuiThreadInBatch(QtGuiBatch& batch, std::function<void()> piece);
+
 // Reads Qt state on the GUI thread, which owns it, and hands the value back.
 template <typename Read>
 auto readOnQtGuiThread(Read read) -> decltype(read()) {

@@ -47,9 +47,11 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
 }
 
+// Queued even when the signal comes from the GUI thread itself, which sends
+// it for the functions left after the one it takes.
 QtGui::QtGui() {
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
-            Qt::AutoConnection);
+            Qt::QueuedConnection);
 }
 
 QtGui* QtGui::instance() {
@@ -68,7 +70,12 @@ void QtGui::exitGraphics(int status) {
         beginExit();
     }
     if (status == WINDOW_CLOSE_EXIT_STATUS) {
-        std::cout << "\n\n[Program exiting due to window close event]" << std::endl;
+        // Straight to the process's standard output, after what std::cout holds: the program's
+        // thread may be handing the console's streams back meanwhile, and a line written
+        // through std::cout across that hand-back was lost.
+        std::cout.flush();
+        std::fputs("\n\n[Program exiting due to window close event]\n", stdout);
+        std::fflush(stdout);
         status = 0;
     }
     if (_app) {
@@ -172,12 +179,5 @@ void QtGui::startEventLoop(bool exitAfter) {
 }
 
 void QtGui::processEventFromQueue() {
-    GEventQueue* queue = GEventQueue::instance();
-    if (queue->isEmpty()) {
-        return;
-    }
-    // Taken off the queue before it runs, so that a nested event loop inside
-    // it (a modal dialog) goes on with the next function.
-    std::function<void()> func = queue->dequeue();
-    func();
+    GEventQueue::instance()->runQueuedFunctions();
 }

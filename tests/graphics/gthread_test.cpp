@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -119,6 +121,63 @@ TEST(GThreadBridgeTest, NestedEventLoopRunsEachFunctionOnce) {
     GThread::runOnQtGuiThread([] {});
     EXPECT_EQ(log, (std::vector<std::string>{"dialog opens", "inside dialog", "closing dialog",
                                              "dialog closes"}));
+}
+
+// Logs on the GUI thread what ran: each piece by its number, then "finish"
+// once the pieces before it are finished.
+class LoggingBatch : public tolvanelib::QtGuiBatch {
+public:
+    void finish() override {
+        if (unfinished) {
+            log.push_back("finish");
+        }
+        unfinished = false;
+    }
+
+    std::function<void()> piece(int number) {
+        return [this, number] {
+            log.push_back(std::to_string(number));
+            unfinished = true;
+        };
+    }
+
+    std::function<void()> other(const std::string& name) {
+        return [this, name] { log.push_back(name + (unfinished ? " meets unfinished" : "")); };
+    }
+
+    std::vector<std::string> log;
+    bool unfinished = false;
+};
+
+// However many pieces share a finish, each runs once and in order, and
+// nothing else runs while one waits for its finish: neither a function queued
+// between two pieces nor one queued after them. On the GUI thread itself the
+// finish follows the piece at once.
+TEST(GThreadBridgeTest, PiecesOfABatchAreFinishedBeforeAnythingElseRuns) {
+    LoggingBatch batch;
+    std::vector<std::string> pieces;
+    const int count = 200;
+    for (int i = 0; i < count; i++) {
+        tolvanelib::runOnQtGuiThreadInBatch(batch, batch.piece(i));
+        pieces.push_back(std::to_string(i));
+        if (i == count / 2) {
+            GThread::runOnQtGuiThreadAsync(batch.other("between"));
+        }
+    }
+    GThread::runOnQtGuiThread(batch.other("after"));
+    GThread::runOnQtGuiThread([&] {
+        tolvanelib::runOnQtGuiThreadInBatch(batch, batch.piece(count));
+        batch.other("here")();
+    });
+
+    std::vector<std::string> ran;
+    std::copy_if(batch.log.begin(), batch.log.end(), std::back_inserter(ran),
+                 [](const std::string& entry) { return entry != "finish"; });
+    pieces.insert(pieces.begin() + count / 2 + 1, "between");
+    pieces.push_back("after");
+    pieces.push_back(std::to_string(count));
+    pieces.push_back("here");
+    EXPECT_EQ(ran, pieces);
 }
 
 TEST(GThreadBridgeTest, FunctionQueueIsEmptyAfterSynchronousCall) {
