@@ -613,9 +613,18 @@ void GWindow::rememberRequestedSize(const QSize& size) {
 
 // A size the library never asked for, other than Qt enforcing the window's
 // minimum, comes from the user or the window system: the window stops
-// following its content.
+// following its content. A size Qt sets itself (not spontaneously, as when a
+// window is first shown) is remembered like a request, since the window
+// system echoes it later, perhaps after newer sizes.
 void GWindow::noteResize(const QResizeEvent* event) {
     const QSize& size = event->size();
+    if (!event->spontaneous()) {
+        if (std::find(_requestedSizes.begin(), _requestedSizes.end(), size) ==
+            _requestedSizes.end()) {
+            rememberRequestedSize(size);
+        }
+        return;
+    }
     bool requested =
         std::find(_requestedSizes.begin(), _requestedSizes.end(), size) != _requestedSizes.end();
     bool grownToMinimum = size == event->oldSize().expandedTo(_iqmainwindow->minimumSize());
