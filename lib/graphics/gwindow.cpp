@@ -1,6 +1,8 @@
 #include "graphics/gwindow.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -145,9 +147,17 @@ QWidget* GWindow::getLastWindow() {
 
 // ---- frame ----
 
+// On X11, Qt writes the legacy title property through Xlib's own buffer, which
+// goes out only with Qt's next request: an idle window would keep its old
+// title for window managers and tools that read that property. Asking for the
+// pointer's position is such a request, and a round trip.
 void GWindow::setTitle(const std::string& title) {
-    GThread::runOnQtGuiThread(
-        [this, title] { _iqmainwindow->setWindowTitle(QString::fromStdString(title)); });
+    GThread::runOnQtGuiThread([this, title] {
+        _iqmainwindow->setWindowTitle(QString::fromStdString(title));
+        if (QGuiApplication::platformName() == "xcb") {
+            QCursor::pos();
+        }
+    });
 }
 
 void GWindow::setWindowTitle(const std::string& title) {

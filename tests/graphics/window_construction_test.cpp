@@ -4,10 +4,15 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "collections/errormessage.h"
 #include "graphics/gcanvas.h"
@@ -26,6 +31,15 @@ _Internal_QContainer* contentPane(const GWindow& window) {
 
 bool inCenter(const GWindow& window, QWidget* widget) {
     return contentPane(window)->regionContains(widget, GContainer::REGION_CENTER);
+}
+
+// The window's legacy title property, which window managers and tools such as
+// xdotool read, as the X server holds it.
+std::string legacyTitleOnServer(const GWindow& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window.getWidget()->winId()), "WM_NAME"});
+    xprop.waitForFinished();
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed().toStdString();
 }
 
 } // namespace
@@ -262,6 +276,25 @@ TEST(GWindowTest, RestoreLeavesFullScreenToo) {
     EXPECT_FALSE(window.isMinimized());
     window.minimize();
     EXPECT_TRUE(window.isMinimized());
+}
+
+// An idle program's new title reaches the X server at once, in both title properties.
+TEST(GWindowTest, ANewTitleReachesTheWindowSystem) {
+    if (QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "needs an X server";
+    }
+    GWindow window(200, 100, true);
+    ASSERT_TRUE(waitUntil([&] { return window.getWidget()->windowHandle()->isExposed(); }));
+    for (const char* title : {"Tiles [Completed]", "Board"}) {
+        window.setTitle(title);
+        std::string expected = std::string("WM_NAME(STRING) = \"") + title + "\"";
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (legacyTitleOnServer(window) != expected &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(legacyTitleOnServer(window), expected);
+    }
 }
 
 TEST(GWindowTest, TitleIconAndBackground) {
