@@ -628,15 +628,14 @@ void GWindow::rememberRequestedSize(const QSize& size) {
 // system echoes it later, perhaps after newer sizes.
 void GWindow::noteResize(const QResizeEvent* event) {
     const QSize& size = event->size();
+    bool requested =
+        std::find(_requestedSizes.begin(), _requestedSizes.end(), size) != _requestedSizes.end();
     if (!event->spontaneous()) {
-        if (std::find(_requestedSizes.begin(), _requestedSizes.end(), size) ==
-            _requestedSizes.end()) {
+        if (!requested) {
             rememberRequestedSize(size);
         }
         return;
     }
-    bool requested =
-        std::find(_requestedSizes.begin(), _requestedSizes.end(), size) != _requestedSizes.end();
     bool grownToMinimum = size == event->oldSize().expandedTo(_iqmainwindow->minimumSize());
     if (!requested && !grownToMinimum) {
         _packed = false;
