@@ -398,7 +398,9 @@ TEST_F(GDownloaderFiles, AFullDiskIsReportedAndTheOldFileKept) {
     std::atomic<bool> filled{false};
     LocalHttpServer server(
         answerInTwoParts("/fills-the-disk", body, 1000, page, [&](const std::string& beside) {
-            filled = !beside.empty() && turnIntoFullDevice(beside);
+            // On the GUI thread, which writes the file.
+            GThread::runOnQtGuiThread(
+                [&] { filled = !beside.empty() && turnIntoFullDevice(beside); });
         }));
     GDownloader downloader;
 
