@@ -2,7 +2,8 @@
 // same work done on a QTableWidget directly on the GUI thread and beside as many bare bridge
 // round trips, in the same run; and an empty table resized to spreadsheet sizes and painted,
 // beside a QTableWidget and a QStandardItemModel of the same size. Runs under the library's own
-// start-up; the tables are shown, as windows whose closing does not end the program.
+// start-up; the tables are shown, as windows whose closing does not end the program. Tall tables
+// resized from another size, beside the same resize from an empty table.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -231,6 +232,7 @@ struct Resizable {
     std::function<void()> dispose;
 };
 
+// The target size is the benchmark's first two arguments.
 void measureResize(benchmark::State& state, const Resizable& table) {
     const int rows = static_cast<int>(state.range(0));
     const int columns = static_cast<int>(state.range(1));
@@ -258,6 +260,18 @@ void BM_GTableResize(benchmark::State& state) {
     measureResize(state, {[&table] { table = shownTable(0, 0); },
                           [&table](int rows, int columns) { table->resize(rows, columns); },
                           [&table] { dispose(table); }});
+}
+
+// From the size of the third and fourth arguments: the baseline is BM_GTableResize to the same
+// target, from an empty table.
+void BM_GTableResizeFrom(benchmark::State& state) {
+    const int fromRows = static_cast<int>(state.range(2));
+    const int fromColumns = static_cast<int>(state.range(3));
+    GTable* table = nullptr;
+    measureResize(state,
+                  {[&table, fromRows, fromColumns] { table = shownTable(fromRows, fromColumns); },
+                   [&table](int rows, int columns) { table->resize(rows, columns); },
+                   [&table] { dispose(table); }});
 }
 
 // Baselines: the same resize of Qt's own table widget and of a standard item model in a view.
@@ -366,6 +380,19 @@ void spreadsheetSizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_GTableResize)->Apply(spreadsheetSizes);
+// Tall tables that lose columns as they gain rows, from a small one and from a million cells.
+BENCHMARK(BM_GTableResize)
+    ->Args({200000, 5})
+    ->Args({2000000, 5})
+    ->Args({5000000, 2})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GTableResizeFrom)
+    ->Args({200000, 5, 10, 10})
+    ->Args({2000000, 5, 10, 10})
+    ->Args({5000000, 2, 100, 100})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidgetResize)->Apply(spreadsheetSizes);
 BENCHMARK(BM_QStandardItemModelResize)->Apply(spreadsheetSizes);
 BENCHMARK(BM_GTablePaintResized)->Apply(spreadsheetSizes);

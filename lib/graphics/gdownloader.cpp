@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <new>
@@ -54,7 +55,14 @@ std::string sizeText(long long bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-[[noreturn]] void cannotWrite(const std::string& member, const std::string& filename) {
+// A full disk says so; any other failure of the file keeps the one text for a file that cannot
+// be written.
+[[noreturn]] void cannotWrite(const std::string& member, const std::string& filename,
+                              const tolvanelib::AtomicFileWriter& file) {
+    if (file.failure() == ENOSPC) {
+        error("GDownloader::" + member + ": cannot write file " + filename +
+              ": no space is left on the device");
+    }
     error("GDownloader::" + member + ": cannot open file " + filename + " for writing");
 }
 
@@ -156,7 +164,7 @@ void GDownloader::openTarget(const std::string& member, const std::string& filen
     }
     auto file = std::make_unique<tolvanelib::AtomicFileWriter>(filename);
     if (!file->isOpen()) {
-        cannotWrite(member, filename);
+        cannotWrite(member, filename, *file);
     }
     _file = std::move(file);
 }
@@ -324,7 +332,7 @@ void GDownloader::saveDownloadedData(const std::string& member, const std::strin
         return;
     }
     if (_stop == Stop::WriteFailed) {
-        cannotWrite(member, filename);
+        cannotWrite(member, filename, *file);
     }
     if (_stop != Stop::None) {
         _lastErrorMessage = stopMessage();
@@ -335,7 +343,7 @@ void GDownloader::saveDownloadedData(const std::string& member, const std::strin
         // Gives the memory back too, up to a whole size limit's worth.
         std::string().swap(_downloadedData);
     } else if (file && !file->commit()) {
-        cannotWrite(member, filename);
+        cannotWrite(member, filename, *file);
     }
 }
 

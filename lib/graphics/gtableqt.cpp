@@ -174,10 +174,18 @@ QVariant _Internal_QTableWidget::cellFormat(int row, int column, int role) const
     return GTable::cellFormatOf(_mergedStyle(row, column), role, font());
 }
 
+// Qt's model moves the cells of every later row for each row whose columns change, so the columns
+// change while the table has the fewer rows: the table then never holds more cells than the
+// larger of its two sizes, and the column change moves the fewest cells.
 void _Internal_QTableWidget::resizeAddingCells(int rows, int columns) {
     _addingCells = true;
-    setRowCount(rows);
-    setColumnCount(columns);
+    if (rows > rowCount()) {
+        setColumnCount(columns);
+        setRowCount(rows);
+    } else {
+        setRowCount(rows);
+        setColumnCount(columns);
+    }
     _addingCells = false;
 }
 

@@ -66,6 +66,36 @@ bool readAll(int fd, std::string& text, size_t maxSize) {
     return true;
 }
 
+// The permission bits of the regular file that path names, which a new file in its place keeps;
+// false for anything else, a symbolic link included, since that is replaced.
+bool replacedPermissions(const std::string& path, mode_t& mode) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    mode = info.st_mode & 0777;
+    return true;
+}
+
+// A name in path's folder that ends in suffix: path's own name, cut short where that would make
+// the name longer than the folder's file system takes, at a character's start.
+std::string nameBeside(const std::string& path, const std::string& suffix) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = path.substr(0, nameStart);
+    std::string stem = path.substr(nameStart);
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const size_t maxLength = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+    if (stem.size() + suffix.size() > maxLength) {
+        size_t kept = maxLength > suffix.size() ? maxLength - suffix.size() : 0;
+        while (kept > 0 && (static_cast<unsigned char>(stem[kept]) & 0xC0) == 0x80) {
+            kept--;
+        }
+        stem.resize(kept);
+    }
+    return folder + stem + suffix;
+}
+
 std::string homeDirectory(const std::string& user) {
     if (user.empty()) {
         const char* home = std::getenv("HOME");
@@ -99,10 +129,17 @@ void filelib_createDirectory(const std::string& path) {
 
 int filelib_createFileBeside(const std::string& path, std::string& name) {
     static std::atomic<unsigned> counter(0);
+    const std::string suffix = "." + std::to_string(getpid()) + ".";
+    mode_t mode = 0666;
+    const bool replacing = replacedPermissions(path, mode);
     const int attempts = 100;
     for (int i = 0; i < attempts; i++) {
-        name = path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        name = nameBeside(path, suffix + std::to_string(counter++) + ".tmp");
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 && replacing) {
+            // The umask may have taken bits that the replaced file had.
+            fchmod(fd, mode);
+        }
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -111,13 +148,18 @@ int filelib_createFileBeside(const std::string& path, std::string& name) {
 }
 
 bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path) {
-    bool written = fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || std::rename(name.c_str(), path.c_str()) != 0) {
-        unlink(name.c_str());
-        return false;
+    int failure = fsync(fd) == 0 ? 0 : errno;
+    if (close(fd) != 0 && failure == 0) {
+        failure = errno;
     }
-    return true;
+    if (failure == 0 && std::rename(name.c_str(), path.c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        unlink(name.c_str());
+        errno = failure;
+    }
+    return failure == 0;
 }
 
 void filelib_discardFileBeside(int fd, const std::string& name) {

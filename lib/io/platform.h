@@ -11,10 +11,12 @@ namespace platform {
 
 void filelib_createDirectory(const std::string& path);
 // Creates a new file beside path under a name nobody else holds, stored in name; never opens an
-// existing file or follows a link. Returns its descriptor, or -1 when it cannot.
+// existing file or follows a link. The name fits wherever path's own name does. The file has the
+// permission bits of the regular file it is to replace, else the umask's default. Returns its
+// descriptor, or -1 with errno telling why.
 int filelib_createFileBeside(const std::string& path, std::string& name);
 // Syncs and closes the file made by filelib_createFileBeside and renames it over path; on any
-// failure it is removed instead.
+// failure it is removed instead and errno tells why.
 bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path);
 void filelib_discardFileBeside(int fd, const std::string& name);
 void filelib_deleteFile(const std::string& path);
@@ -35,6 +37,7 @@ bool filelib_readRegularFile(const std::string& path, std::string& text, size_t 
 void filelib_listDirectory(const std::string& path, Vector<std::string>& list);
 void filelib_renameFile(const std::string& oldname, const std::string& newname);
 void filelib_setCurrentDirectory(const std::string& path);
+// False with errno telling why when a write fails.
 bool filelib_writeAll(int fd, const char* data, size_t size);
 
 // There is no native file dialog here: it always answers "", a cancelled dialog.

@@ -122,6 +122,26 @@ TEST(GTableTest, ResizeKeepsTheCellsThatRemain) {
     EXPECT_EQ(messageOf([&] { table.get(0, 0); }).substr(0, 12), "GTable::get:");
 }
 
+// A million cells that gain rows while they lose columns, and the other way round: changed in
+// the wrong order, the table would pass through 300 million cells, more than Qt can hold.
+TEST(GTableTest, ResizeNeverHoldsMoreCellsThanEitherSize) {
+    struct Case {
+        int rows, columns, newRows, newColumns;
+    };
+    for (const Case& c : {Case{1000, 1000, 300000, 1}, Case{300000, 1, 1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " by " + std::to_string(c.columns));
+        GTable table(c.rows, c.columns);
+        table.set(0, 0, "first");
+        table.set(999, 0, "kept");
+        table.resize(c.newRows, c.newColumns);
+        EXPECT_EQ(table.numRows(), c.newRows);
+        EXPECT_EQ(table.numCols(), c.newColumns);
+        EXPECT_EQ(table.get(0, 0), "first");
+        EXPECT_EQ(table.get(999, 0), "kept");
+        EXPECT_EQ(table.get(c.newRows - 1, c.newColumns - 1), "");
+    }
+}
+
 TEST(GTableTest, CountsFollowTheQtModelWhoeverChangesIt) {
     GTable table(1, 1);
     onGui([&] {

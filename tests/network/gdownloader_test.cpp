@@ -20,6 +20,7 @@
 #include "io/consolecapture.h"
 #include "io/filelib.h"
 #include "localservers.h"
+#include "support/fulldevice.h"
 #include "support/tempfolder.h"
 
 using ::testing::HasSubstr;
@@ -70,6 +71,39 @@ std::vector<std::string> folderEntries(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     }
     return names;
+}
+
+// A server's answer to `path`: the head of `body` and its first `firstSize` bytes; once a file
+// beside `target` holds those, `meanwhile` is given its name ("" when none came), then the rest of
+// the body follows.
+LocalHttpServer::Answer answerInTwoParts(const std::string& path, const std::string& body,
+                                         size_t firstSize, const std::string& target,
+                                         std::function<void(const std::string&)> meanwhile) {
+    return [=](const std::string& asked, QTcpSocket* socket) {
+        if (asked != path) {
+            return false;
+        }
+        socket->write(LocalHttpServer::head("200 OK", body.size()) +
+                      QByteArray::fromStdString(body.substr(0, firstSize)));
+        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+        }
+        std::string beside;
+        waitUntil([&] {
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(target).parent_path())) {
+                std::error_code gone;
+                if (entry.path() != target && entry.file_size(gone) == firstSize) {
+                    beside = entry.path().string();
+                    return true;
+                }
+            }
+            return false;
+        });
+        meanwhile(beside);
+        socket->write(QByteArray::fromStdString(body.substr(firstSize)));
+        socket->disconnectFromHost();
+        return true;
+    };
 }
 
 // A port on which nothing listens any more.
@@ -339,38 +373,42 @@ TEST_F(GDownloaderFiles, FileReceivesTheBodyAsItArrives) {
     const std::string page = write("page.txt", "old contents");
     // Each half takes the reply's read buffer more than once.
     const std::string body = LocalHttpServer::bigBody().substr(0, 3 * 1024 * 1024);
-    const std::string firstHalf = body.substr(0, body.size() / 2);
-    auto halfOnDisk = [&] {
-        if (readEntireFile(page) != "old contents") {
-            return false;
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path() != page && entry.file_size() == firstHalf.size()) {
-                return true;
-            }
-        }
-        return false;
-    };
     std::atomic<bool> streamed{false};
-    LocalHttpServer server([&](const std::string& path, QTcpSocket* socket) {
-        if (path != "/halves") {
-            return false;
-        }
-        socket->write(LocalHttpServer::head("200 OK", body.size()) +
-                      QByteArray::fromStdString(firstHalf));
-        while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
-        }
-        streamed = waitUntil(halfOnDisk);
-        socket->write(QByteArray::fromStdString(body.substr(firstHalf.size())));
-        socket->disconnectFromHost();
-        return true;
-    });
+    LocalHttpServer server(
+        answerInTwoParts("/halves", body, body.size() / 2, page, [&](const std::string& beside) {
+            streamed = !beside.empty() && readEntireFile(page) == "old contents";
+        }));
     GDownloader downloader;
 
     downloader.downloadToFile(server.url("/halves"), page);
     EXPECT_TRUE(streamed);
     EXPECT_FALSE(downloader.hasError()) << downloader.getErrorMessage();
     EXPECT_TRUE(readEntireFile(page) == body);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"});
+}
+
+// The disk fills up once the first piece of the body is on it: the new file's descriptor turns
+// into one of /dev/full before the server sends the rest.
+TEST_F(GDownloaderFiles, AFullDiskIsReportedAndTheOldFileKept) {
+    if (!fullDeviceExists()) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const std::string page = write("page.txt", "old contents");
+    const std::string body(2 * 1024 * 1024, 'x');
+    std::atomic<bool> filled{false};
+    LocalHttpServer server(
+        answerInTwoParts("/fills-the-disk", body, 1000, page, [&](const std::string& beside) {
+            // On the GUI thread, which writes the file.
+            GThread::runOnQtGuiThread(
+                [&] { filled = !beside.empty() && turnIntoFullDevice(beside); });
+        }));
+    GDownloader downloader;
+
+    EXPECT_EQ(messageOf([&] { downloader.downloadToFile(server.url("/fills-the-disk"), page); }),
+              "GDownloader::downloadToFile: cannot write file " + page +
+                  ": no space is left on the device");
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(readEntireFile(page) == "old contents");
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"});
 }
 

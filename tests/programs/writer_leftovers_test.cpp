@@ -1,0 +1,74 @@
+// Runs the programs that end while a file is being written beside its target: whatever the way
+// the process ends, the target keeps its old contents and nothing else is left beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "endtexts.h"
+#include "support/childprocess.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+using childprocess::ChildResult;
+
+struct Way {
+    std::string program;
+    std::string name;
+    int exitStatus;
+    std::string out;
+};
+
+std::ostream& operator<<(std::ostream& out, const Way& way) {
+    return out << way.program << " " << way.name;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    std::ostringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+class WriterLeftoversTest : public testing::TestWithParam<Way> {};
+
+TEST_P(WriterLeftoversTest, LeaveOnlyTheOldTarget) {
+    const Way& way = GetParam();
+    TempFolder runs;
+    const int count = childprocess::runsPerCase();
+    std::vector<ChildResult> results = childprocess::runChildren(
+        count, {std::string(TOLVANE_PROGRAMS_DIR) + "/" + way.program, way.name, runs.path}, "");
+    for (const ChildResult& result : results) {
+        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
+        EXPECT_EQ(result.exitStatus, way.exitStatus) << result.err;
+        EXPECT_EQ(result.out, way.out);
+        EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+    }
+    int folders = 0;
+    for (const auto& run : std::filesystem::directory_iterator(runs.path)) {
+        folders++;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"target.bin"}) << run.path();
+        EXPECT_EQ(contentsOf(run.path() / "target.bin"), "old") << run.path();
+    }
+    EXPECT_EQ(folders, count);
+}
+
+const Way WAYS[] = {
+    {"writer_leftovers", "exit", 3, ""},
+    {"writer_leftovers", "exit-while-helper-writes", 4, ""},
+    {"writer_leftovers", "download-exit", 5, ""},
+    {"writer_leftovers_console", "exit", 3, ""},
+    {"writer_leftovers_console", "download-close-console", 0, CLOSE_TEXT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, WriterLeftoversTest, testing::ValuesIn(WAYS));
+
+} // namespace
