@@ -7,6 +7,7 @@
 
 #include "graphics/geventqueue.h"
 #include "graphics/gthread.h"
+#include "private/displaycheck.h"
 #include "private/init.h"
 #include "system/error.h"
 
@@ -140,6 +141,11 @@ void QtGui::initializeQt() {
     GThread::runOnQtGuiThread([this] {
         if (_app) {
             return;
+        }
+        std::string noDisplay = tolvanelib::missingDisplayMessage(_argc, _argv);
+        if (!noDisplay.empty()) {
+            std::fputs(noDisplay.c_str(), stderr);
+            exitProcess(1);
         }
         qSetMessagePattern(QT_MESSAGE_PATTERN);
         _app = new QVUMApplication(_argc, _argv);
