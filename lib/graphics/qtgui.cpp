@@ -142,9 +142,9 @@ void QtGui::initializeQt() {
         if (_app) {
             return;
         }
-        std::string noDisplay = tolvanelib::missingDisplayMessage(_argc, _argv);
-        if (!noDisplay.empty()) {
-            std::fputs(noDisplay.c_str(), stderr);
+        tolvanelib::DisplayCheck display(_argc, _argv);
+        if (!display.missingDisplayMessage().empty()) {
+            std::fputs(display.missingDisplayMessage().c_str(), stderr);
             exitProcess(1);
         }
         qSetMessagePattern(QT_MESSAGE_PATTERN);

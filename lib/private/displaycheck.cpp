@@ -8,6 +8,10 @@ namespace {
 
 const std::string X_PLATFORM = "xcb";
 
+using Connect = void* (*)(const char*, int*);
+using HasError = int (*)(void*);
+using Disconnect = void (*)(void*);
+
 // The platform Qt starts on: its -platform argument, else QT_QPA_PLATFORM, else its default.
 // Empty when a -display argument is given, which Qt's X platform reads itself.
 std::string chosenPlatform(int argc, char** argv) {
@@ -28,38 +32,7 @@ std::string chosenPlatform(int argc, char** argv) {
     return platform;
 }
 
-// Opens and closes a connection to the X display named by DISPLAY, through the X library that
-// Qt's X platform loads too. True when it cannot tell, so that Qt has the last word.
-bool displayOpens() {
-    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!xcb) {
-        return true;
-    }
-    using Connect = void* (*)(const char*, int*);
-    using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
-    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-    auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-    bool opens = true;
-    if (connect && hasError && disconnect) {
-        void* connection = connect(nullptr, nullptr);
-        opens = hasError(connection) == 0;
-        disconnect(connection);
-    }
-    dlclose(xcb);
-    return opens;
-}
-
-} // namespace
-
-namespace tolvanelib {
-
-std::string missingDisplayMessage(int argc, char** argv) {
-    if (chosenPlatform(argc, argv) != X_PLATFORM || displayOpens()) {
-        return "";
-    }
-    const char* display = std::getenv("DISPLAY");
+std::string messageForDisplay(const char* display) {
     std::string where = display && *display ? "the display \"" + std::string(display) +
                                                   "\" (DISPLAY) cannot be opened"
                                             : "DISPLAY is not set";
@@ -67,6 +40,44 @@ std::string missingDisplayMessage(int argc, char** argv) {
            ".\n"
            "This program opens windows. Set DISPLAY, run it from a desktop, or start it with "
            "xvfb-run -a.\n";
+}
+
+} // namespace
+
+namespace tolvanelib {
+
+// Connects to the display named by DISPLAY through the X library that Qt's X platform loads
+// too. When that library cannot be loaded, Qt has the last word.
+DisplayCheck::DisplayCheck(int argc, char** argv) {
+    if (chosenPlatform(argc, argv) != X_PLATFORM) {
+        return;
+    }
+    _xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!_xcb) {
+        return;
+    }
+    auto connect = reinterpret_cast<Connect>(dlsym(_xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(_xcb, "xcb_connection_has_error"));
+    if (!connect || !hasError || !dlsym(_xcb, "xcb_disconnect")) {
+        return;
+    }
+    _connection = connect(nullptr, nullptr);
+    if (hasError(_connection) != 0) {
+        _message = messageForDisplay(std::getenv("DISPLAY"));
+    }
+}
+
+DisplayCheck::~DisplayCheck() {
+    if (_connection) {
+        reinterpret_cast<Disconnect>(dlsym(_xcb, "xcb_disconnect"))(_connection);
+    }
+    if (_xcb) {
+        dlclose(_xcb);
+    }
+}
+
+const std::string& DisplayCheck::missingDisplayMessage() const {
+    return _message;
 }
 
 } // namespace tolvanelib
