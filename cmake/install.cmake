@@ -34,8 +34,8 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/lib/" DESTINATION "${TOLVANE_INCLUDE_DI
     PATTERN private EXCLUDE
     PATTERN resources EXCLUDE)
 
-# The test runner reads it from testing/ in a program's working folder; a program's build copies
-# it there (Tolvane_STYLE_SHEET names it).
+# The library carries the sheet compiled in; a copy in testing/ of a program's working folder takes
+# its place, and this one is the start of such a copy (Tolvane_STYLE_SHEET names it).
 get_filename_component(style_sheet_dir "${TOLVANE_STYLE_SHEET}" DIRECTORY)
 install(FILES "${PROJECT_SOURCE_DIR}/lib/testing/styles.css" DESTINATION "${style_sheet_dir}")
 

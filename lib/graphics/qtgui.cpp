@@ -7,6 +7,7 @@
 
 #include "graphics/geventqueue.h"
 #include "graphics/gthread.h"
+#include "private/displaycheck.h"
 #include "private/init.h"
 #include "system/error.h"
 
@@ -140,6 +141,11 @@ void QtGui::initializeQt() {
     GThread::runOnQtGuiThread([this] {
         if (_app) {
             return;
+        }
+        tolvanelib::DisplayCheck display(_argc, _argv);
+        if (!display.missingDisplayMessage().empty()) {
+            std::fputs(display.missingDisplayMessage().c_str(), stderr);
+            exitProcess(1);
         }
         qSetMessagePattern(QT_MESSAGE_PATTERN);
         _app = new QVUMApplication(_argc, _argv);

@@ -8,6 +8,7 @@
 #include "testing/resultspage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QScrollBar>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@ namespace {
 const double WINDOW_WIDTH = 700;
 const double WINDOW_HEIGHT = 600;
 const char* const STYLE_SHEET = "testing/styles.css";
+const char* const CARRIED_STYLE_SHEET = ":/testing/styles.css";
 
 // The latest page of one pane, written by the runner's thread and read by the GUI thread.
 struct PaneResults {
@@ -85,10 +87,14 @@ GBrowserPane* openResultsWindow() {
 
 std::string readResultsStyleSheet() {
     std::string css;
-    if (!readEntireFile(STYLE_SHEET, css)) {
-        css.clear();
+    if (readEntireFile(STYLE_SHEET, css)) {
+        return css;
     }
-    return css;
+    QFile carried(CARRIED_STYLE_SHEET);
+    if (!carried.open(QIODevice::ReadOnly)) {
+        return "";
+    }
+    return carried.readAll().toStdString();
 }
 
 void showResultsPage(GBrowserPane* pane, const std::string& css,

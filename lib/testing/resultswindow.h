@@ -14,8 +14,8 @@ namespace tolvanelib {
 // the window ends the program; the runner never destroys it.
 GBrowserPane* openResultsWindow();
 
-// The results page's style sheet, "testing/styles.css" from the working directory; empty when
-// it cannot be read.
+// The results page's style sheet: "testing/styles.css" from the working directory, else the copy
+// compiled into the library.
 std::string readResultsStyleSheet();
 
 // Puts the results page of these arguments (see SimpleTest::resultsPage) into the pane. While

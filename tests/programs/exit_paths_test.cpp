@@ -29,6 +29,15 @@ std::string crashReport(const std::string& label, const std::string& details) {
 
 const std::string CONSOLE_TITLE = "title: console_echo Console";
 
+// Said in place of Qt's abort when no X display opens, before anything else runs.
+const std::string NO_DISPLAY_ADVICE =
+    "This program opens windows. Set DISPLAY, run it from a desktop, or start it with "
+    "xvfb-run -a.\n";
+const std::string DISPLAY_NOT_SET =
+    "No display was found: DISPLAY is not set.\n" + NO_DISPLAY_ADVICE;
+const std::string DISPLAY_NOT_OPENED =
+    "No display was found: the display \":9876\" (DISPLAY) cannot be opened.\n" + NO_DISPLAY_ADVICE;
+
 // The events of the window with every widget, used once by its drive.
 const std::string ALL_WIDGETS_OUT =
     "click: button Press\n"
@@ -180,6 +189,14 @@ const ExitCase EXIT_CASES[] = {
      "default background: 1, foreground: #123456\n> hello\necho: hello\n> bye\n"
      "Differences:\nLine 2 does not match\nEXPECTED < echo: HELLO\nSTUDENT  > echo: hello\n",
      "", false},
+    {"exit_paths", "main-returns", 1, 0, "", DISPLAY_NOT_SET, false, "-DISPLAY -QT_QPA_PLATFORM"},
+    {"console_echo", "close-from-program", 1, 0, "", DISPLAY_NOT_SET, false,
+     "-DISPLAY -QT_QPA_PLATFORM"},
+    {"exit_paths", "main-returns", 1, 0, "", DISPLAY_NOT_OPENED, false,
+     "DISPLAY=:9876 QT_QPA_PLATFORM=xcb"},
+    // Other platforms need no display.
+    {"exit_paths", "main-returns", 0, 0, "main returned 7\n", "", false,
+     "-DISPLAY QT_QPA_PLATFORM=minimal"},
     {"no_application", "disabled", 11, 0,
      "Program tried to call exit(7) to quit. \n"
      "*** This function has been disabled; main should end through \n"

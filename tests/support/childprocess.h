@@ -45,23 +45,28 @@ struct ChildResult {
     std::string err;
 };
 
-// The child's environment: this process's, then the NAME=VALUE settings of
-// `settings` (separated by blanks), which win.
+// The child's environment: this process's, then the settings of `settings` (separated by
+// blanks), which win: NAME=VALUE sets a variable, -NAME removes it.
 inline std::vector<std::string> childEnvironment(const std::string& settings) {
     std::vector<std::string> added;
+    std::vector<std::string> removed;
     std::istringstream words(settings);
     for (std::string setting; words >> setting;) {
-        added.push_back(setting);
+        if (setting[0] == '-') {
+            removed.push_back(setting.substr(1) + "=");
+        } else {
+            removed.push_back(setting.substr(0, setting.find('=') + 1));
+            added.push_back(setting);
+        }
     }
     std::vector<std::string> result;
     for (char** entry = environ; *entry; entry++) {
-        std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
-        bool overridden = false;
-        for (const std::string& setting : added) {
-            overridden = overridden || setting.compare(0, name.size() + 1, name + "=") == 0;
-        }
-        if (!overridden) {
-            result.push_back(*entry);
+        std::string variable = *entry;
+        bool dropped = std::any_of(removed.begin(), removed.end(), [&](const std::string& prefix) {
+            return variable.compare(0, prefix.size(), prefix) == 0;
+        });
+        if (!dropped) {
+            result.push_back(variable);
         }
     }
     result.insert(result.end(), added.begin(), added.end());

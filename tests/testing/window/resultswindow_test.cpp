@@ -58,14 +58,32 @@ std::string shippedStyleSheet() {
     return readEntireFile(TOLVANE_STYLE_SHEET_SOURCE);
 }
 
-TEST(ResultsWindow, StyleSheetReadFromTheWorkingFolder) {
-    EXPECT_NE(shippedStyleSheet(), "");
-    EXPECT_EQ(tolvanelib::readResultsStyleSheet(), shippedStyleSheet());
+// The working folder's sheet wins; without a readable one the page keeps the library's own.
+TEST(ResultsWindow, StyleSheetFromTheWorkingFolderElseTheLibrarys) {
+    const std::string shipped = shippedStyleSheet();
+    ASSERT_NE(shipped, "");
+    EXPECT_EQ(tolvanelib::readResultsStyleSheet(), shipped);
+    const std::string own = "li { color: teal; }";
+    struct Folder {
+        std::string sheetPath; // what the folder holds, empty for nothing
+        std::string expected;
+    } folders[] = {
+        {"", shipped},
+        {"testing/styles.css", own},
+        {"testing/styles.css/not-a-file", shipped},
+        {"styles.css", shipped},
+    };
     std::filesystem::path here = std::filesystem::current_path();
-    TempFolder elsewhere;
-    std::filesystem::current_path(elsewhere.path);
-    EXPECT_EQ(tolvanelib::readResultsStyleSheet(), "");
-    std::filesystem::current_path(here);
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE("a folder holding '" + folder.sheetPath + "'");
+        TempFolder working;
+        if (!folder.sheetPath.empty()) {
+            working.write(folder.sheetPath, own);
+        }
+        std::filesystem::current_path(working.path);
+        EXPECT_EQ(tolvanelib::readResultsStyleSheet(), folder.expected);
+        std::filesystem::current_path(here);
+    }
 }
 
 Vector<TestGroup> manyTests(int count, TestResult result) {
