@@ -136,15 +136,15 @@ ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
 }
 
 // The output of a thread that has ended and left nothing behind goes: only
-// this list still holds it.
+// this list still holds it. One still locked was left so by a crash.
 void ConsoleStreambuf::addOutput(const std::shared_ptr<ThreadOutput>& output) {
     std::lock_guard<std::mutex> lock(_outputsMutex);
     auto ended = std::remove_if(_outputs.begin(), _outputs.end(), [](const auto& other) {
         if (other.use_count() > 1) {
             return false;
         }
-        std::lock_guard<std::mutex> otherLock(other->mutex);
-        return other->text.empty() && !other->handingOver;
+        std::unique_lock<std::mutex> otherLock(other->mutex, std::try_to_lock);
+        return otherLock.owns_lock() && other->text.empty() && !other->handingOver;
     });
     _outputs.erase(ended, _outputs.end());
     _outputs.push_back(output);
@@ -217,8 +217,10 @@ void ConsoleStreambuf::flushThisThread(bool isStderr) {
     }
 }
 
-// A thread that is handing its output over right now (waiting for the GUI
-// thread, or stopped there by the program's end) keeps it.
+// A thread in the middle of its own write or hand-over keeps its text: it may
+// be stopped there for good (at the bridge by the program's end, or by a crash
+// inside the buffer), and the caller, the GUI thread at the end, must not wait
+// for it.
 void ConsoleStreambuf::flushEveryThread() {
     std::vector<std::shared_ptr<ThreadOutput>> outputs;
     {
@@ -226,8 +228,8 @@ void ConsoleStreambuf::flushEveryThread() {
         outputs = _outputs;
     }
     for (const auto& output : outputs) {
-        std::unique_lock<std::mutex> lock(output->mutex);
-        if (!output->handingOver) {
+        std::unique_lock<std::mutex> lock(output->mutex, std::try_to_lock);
+        if (lock.owns_lock() && !output->handingOver) {
             handOver(*output, lock, true, false, false);
         }
     }
