@@ -121,13 +121,19 @@ void GConsoleWindow::OutputBatch::endEdit() {
     tolvanelib::limitDocumentLines(_console->textEdit()->document(), MAX_VISIBLE_LINES);
 }
 
-// Standard error keeps stdio's unbuffered mode, so that the program's own
-// fprintf(stderr, ...) messages are never held back. The buffers and their
-// sinks outlive the window: the streams may still point at them.
+// The standard streams stay in step with stdio, whose buffers are safe for
+// threads, so that the buffers the streams get back are too; standard error
+// keeps stdio's unbuffered mode, so that the program's own fprintf(stderr,
+// ...) messages are never held back. std::cerr is not unit-buffered while it
+// writes to the console: a flush after each part of a line would let another
+// thread's line into the middle of it. The buffers and their sinks outlive the
+// window: the streams may still point at them.
 void GConsoleWindow::_initStreams() {
-    std::ios_base::sync_with_stdio(false);
     _consoleBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, false));
     _errorBuf = new tolvanelib::qtgui::ConsoleStreambufQt(*new StreamSink(this, true));
+    _consoleBuf->setPartner(_errorBuf);
+    _errorBuf->setPartner(_consoleBuf);
+    std::cerr.unsetf(std::ios_base::unitbuf);
     _savedCinBuf = std::cin.rdbuf(_consoleBuf);
     _savedCoutBuf = std::cout.rdbuf(_consoleBuf);
     _savedCerrBuf = std::cerr.rdbuf(_errorBuf);

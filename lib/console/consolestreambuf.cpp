@@ -1,13 +1,16 @@
 #include "console/consolestreambuf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "console/consolelineeditor.h"
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
+#include "graphics/qtgui.h"
 
 namespace {
 
@@ -31,24 +34,55 @@ std::size_t completeUtf8Length(std::string_view text) {
     return trailing + 1 < needed ? lead : size;
 }
 
-// Clears a flag when the scope that set it ends, however it ends.
-struct ClearOnExit {
-    std::atomic<bool>* flag;
-    ~ClearOnExit() {
-        if (flag) {
-            *flag = false;
-        }
-    }
-};
+std::atomic<std::uint64_t> nextSerial{1};
 
 } // namespace
 
 namespace tolvanelib {
 
+// One thread's output to one buffer that is not handed over yet.
+struct ConsoleStreambuf::ThreadOutput {
+    std::mutex mutex;
+    // The unfinished line; while a hand-over runs, also what comes meanwhile.
+    std::string text;
+    // What the running hand-over delivers, kept for its memory.
+    std::string outgoing;
+    // Bytes of the current line already handed over.
+    std::size_t shownLineLength = 0;
+    // Set while a call hands this output over. A write that comes meanwhile
+    // (the thread's own, from inside the append, or the thread's while
+    // another flushes it) leaves its text to that call, which keeps the order.
+    bool handingOver = false;
+};
+
+namespace {
+
+// Marks an output as being handed over for as long as the scope lasts, and
+// leaves it locked, however the scope ends.
+class HandingOver {
+public:
+    HandingOver(bool& flag, std::unique_lock<std::mutex>& lock) : _flag(flag), _lock(lock) {
+        _flag = true;
+    }
+    ~HandingOver() {
+        if (!_lock.owns_lock()) {
+            _lock.lock();
+        }
+        _flag = false;
+    }
+    HandingOver(const HandingOver&) = delete;
+    HandingOver& operator=(const HandingOver&) = delete;
+
+private:
+    bool& _flag;
+    std::unique_lock<std::mutex>& _lock;
+};
+
+} // namespace
+
 ConsoleStreambuf::ConsoleStreambuf()
-    : _blockedReads(0), _inputOffset(0), _sink(nullptr), _shownLineLength(0), _emptying(false) {
+    : _blockedReads(0), _inputOffset(0), _sink(nullptr), _partner(nullptr), _serial(nextSerial++) {
     setg(_getBuffer, _getBuffer, _getBuffer);
-    setp(_putBuffer, _putBuffer + BUFFER_SIZE);
 }
 
 ConsoleStreambuf::ConsoleStreambuf(ConsoleSink& sink) : ConsoleStreambuf() {
@@ -61,47 +95,214 @@ bool ConsoleStreambuf::isBlocked() {
     return _blockedReads > 0;
 }
 
-// A flush that comes while the put area is being emptied (cerr's tie flushing
-// cout on the GUI thread inside an append, or the exit flushing while the
-// program's thread waits in the middle of its own write) leaves the text to
-// the call that empties it: walking it twice would show it twice.
-int ConsoleStreambuf::overflow(int ch, bool isStderr) {
-    bool flushing = ch == traits_type::eof();
-    bool alreadyEmptying = _emptying.exchange(true);
-    if (alreadyEmptying && flushing) {
-        return 0;
+void ConsoleStreambuf::setPartner(ConsoleStreambuf* partner) {
+    _partner = partner;
+}
+
+// The calling thread's list, freed when the thread ends. Its plain pointer
+// stays readable after that, and a list made then, for the exit's last
+// flushes on the main thread, lives on.
+ConsoleStreambuf::ThreadOutputList& ConsoleStreambuf::threadOutputList() {
+    thread_local ThreadOutputList* outputs = nullptr;
+    thread_local bool owned = false;
+    struct Owner {
+        ~Owner() {
+            delete outputs;
+            outputs = nullptr;
+        }
+    };
+    if (!outputs) {
+        outputs = new ThreadOutputList();
+        if (!owned) {
+            owned = true;
+            thread_local Owner owner;
+        }
     }
-    ClearOnExit emptied{alreadyEmptying ? nullptr : &_emptying};
-    std::string_view text(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    if (_sink) {
-        writeLines(text, flushing);
-    } else {
-        putPiecesAndLineEnds(text, isStderr);
+    return *outputs;
+}
+
+// Each thread finds its own output in a list of its own, without a lock.
+ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
+    ThreadOutputList& outputs = threadOutputList();
+    for (const auto& [serial, output] : outputs) {
+        if (serial == _serial) {
+            return *output;
+        }
     }
-    setp(_putBuffer, _putBuffer + BUFFER_SIZE);
-    if (flushing) {
-        return 0;
-    }
-    *pptr() = static_cast<char>(ch);
-    pbump(1);
-    return 1;
+    auto output = std::make_shared<ThreadOutput>();
+    addOutput(output);
+    outputs.emplace_back(_serial, output);
+    return *output;
+}
+
+// The output of a thread that has ended and left nothing behind goes: only
+// this list still holds it. One still locked was left so by a crash.
+void ConsoleStreambuf::addOutput(const std::shared_ptr<ThreadOutput>& output) {
+    std::lock_guard<std::mutex> lock(_outputsMutex);
+    auto ended = std::remove_if(_outputs.begin(), _outputs.end(), [](const auto& other) {
+        if (other.use_count() > 1) {
+            return false;
+        }
+        std::unique_lock<std::mutex> otherLock(other->mutex, std::try_to_lock);
+        return otherLock.owns_lock() && other->text.empty() && !other->handingOver;
+    });
+    _outputs.erase(ended, _outputs.end());
+    _outputs.push_back(output);
 }
 
 ConsoleStreambuf::int_type ConsoleStreambuf::overflow(int_type ch) {
     return overflow(ch, false);
 }
 
+int ConsoleStreambuf::overflow(int ch, bool isStderr) {
+    if (ch == traits_type::eof()) {
+        flushThisThread(isStderr);
+        return 0;
+    }
+    char character = traits_type::to_char_type(ch);
+    write(std::string_view(&character, 1), isStderr);
+    return 1;
+}
+
+std::streamsize ConsoleStreambuf::xsputn(const char* text, std::streamsize count) {
+    write(std::string_view(text, static_cast<std::size_t>(count)), false);
+    return count;
+}
+
 int ConsoleStreambuf::sync() {
-    return overflow(traits_type::eof());
+    flushThisThread(false);
+    return 0;
 }
 
 int ConsoleStreambuf::sync(bool isStderr) {
-    return overflow(traits_type::eof(), isStderr);
+    flushThisThread(isStderr);
+    return 0;
 }
 
 void ConsoleStreambuf::myEndLineConsole(bool /*isStderr*/) {}
 
 void ConsoleStreambuf::myPutConsole(const std::string& /*text*/, bool /*isStderr*/) {}
+
+// A line goes out as soon as its newline is written. A run without a newline
+// goes out in pieces: a long write is taken in a piece at a time, as a full
+// put area would take it.
+void ConsoleStreambuf::write(std::string_view text, bool isStderr) {
+    ThreadOutput& output = outputOfThisThread();
+    std::unique_lock<std::mutex> lock(output.mutex);
+    if (output.handingOver) {
+        output.text.append(text);
+        return;
+    }
+    while (!text.empty()) {
+        std::size_t lineEnd = text.find('\n');
+        std::size_t piece = pieceLength(output.shownLineLength);
+        std::size_t room = piece > output.text.size() ? piece - output.text.size() : 1;
+        std::size_t taken =
+            lineEnd != std::string_view::npos ? lineEnd + 1 : std::min(text.size(), room);
+        output.text.append(text.substr(0, taken));
+        text.remove_prefix(taken);
+        if (lineEnd != std::string_view::npos || output.text.size() >= piece) {
+            handOver(output, lock, false, isStderr, true);
+        }
+    }
+}
+
+// A flush that comes while this thread's output is being handed over (cerr's
+// tie flushing cout inside an append on the GUI thread) leaves it to that call.
+void ConsoleStreambuf::flushThisThread(bool isStderr) {
+    ThreadOutput& output = outputOfThisThread();
+    std::unique_lock<std::mutex> lock(output.mutex);
+    if (!output.handingOver) {
+        handOver(output, lock, true, isStderr, true);
+    }
+}
+
+// A thread in the middle of its own write or hand-over keeps its text: it may
+// be stopped there for good (at the bridge by the program's end, or by a crash
+// inside the buffer), and the caller, the GUI thread at the end, must not wait
+// for it.
+void ConsoleStreambuf::flushEveryThread() {
+    std::vector<std::shared_ptr<ThreadOutput>> outputs;
+    {
+        std::lock_guard<std::mutex> lock(_outputsMutex);
+        outputs = _outputs;
+    }
+    for (const auto& output : outputs) {
+        std::unique_lock<std::mutex> lock(output->mutex, std::try_to_lock);
+        if (lock.owns_lock() && !output->handingOver) {
+            handOver(*output, lock, true, false, false);
+        }
+    }
+}
+
+// Called with the output locked and not being handed over. The lock is let go
+// while the text goes out, which may wait for the GUI thread: the GUI thread,
+// printing from a listener meanwhile, must never wait for it. Whatever comes
+// meanwhile goes out too before the call returns.
+void ConsoleStreambuf::handOver(ThreadOutput& output, std::unique_lock<std::mutex>& lock,
+                                bool flushing, bool isStderr, bool ownThread) {
+    HandingOver handingOver(output.handingOver, lock);
+    bool partnerFlushed = !ownThread || !_partner;
+    while (takeReady(output, flushing)) {
+        lock.unlock();
+        if (!partnerFlushed) {
+            _partner->flushThisThread(false);
+            partnerFlushed = true;
+        }
+        deliver(output.outgoing, isStderr);
+        lock.lock();
+    }
+}
+
+// Moves what is ready to go into the outgoing text: every whole line, and of
+// the unfinished rest, all of it for a flush, else a piece once it is long
+// enough. A piece for a sink keeps back a character whose UTF-8 bytes are not
+// all written yet.
+bool ConsoleStreambuf::takeReady(ThreadOutput& output, bool flushing) {
+    const std::string& text = output.text;
+    std::size_t lastNewline = text.rfind('\n');
+    std::size_t linesEnd = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+    std::size_t shown = linesEnd > 0 ? 0 : output.shownLineLength;
+    std::string_view rest = std::string_view(text).substr(linesEnd);
+    std::size_t restTaken = 0;
+    if (flushing) {
+        restTaken = rest.size();
+    } else if (rest.size() >= pieceLength(shown)) {
+        restTaken = _sink ? completeUtf8Length(rest) : rest.size();
+    }
+    std::size_t taken = linesEnd + restTaken;
+    if (taken == 0) {
+        return false;
+    }
+    output.outgoing.assign(text, 0, taken);
+    output.text.erase(0, taken);
+    output.shownLineLength = shown + restTaken;
+    return true;
+}
+
+// Without a sink, every full buffer goes out. A sink gets the rest of a long
+// line only once it is as long as the part already shown, so that the console
+// lays the growing line out a logarithmic number of times.
+std::size_t ConsoleStreambuf::pieceLength(std::size_t shownLineLength) const {
+    if (!_sink) {
+        return BUFFER_SIZE;
+    }
+    return std::max<std::size_t>(BUFFER_SIZE, shownLineLength);
+}
+
+// Each whole line goes to the sink in one call, an unfinished rest in one more.
+void ConsoleStreambuf::deliver(std::string_view text, bool isStderr) {
+    if (!_sink) {
+        putPiecesAndLineEnds(text, isStderr);
+        return;
+    }
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        _sink->writeConsole(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
 
 // Each line's text, even an empty one, then its end; a rest without a newline at once.
 void ConsoleStreambuf::putPiecesAndLineEnds(std::string_view text, bool isStderr) {
@@ -115,56 +316,12 @@ void ConsoleStreambuf::putPiecesAndLineEnds(std::string_view text, bool isStderr
     }
 }
 
-// Each whole line goes to the sink in one call, straight from the put area
-// unless the start of the line was held back.
-void ConsoleStreambuf::writeLines(std::string_view text, bool flushing) {
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        std::string_view line = text.substr(0, end + 1);
-        if (_heldText.empty()) {
-            _sink->writeConsole(line);
-        } else {
-            _heldText.append(line);
-            _sink->writeConsole(_heldText);
-            _heldText.clear();
-        }
-        _shownLineLength = 0;
-        text.remove_prefix(end + 1);
-    }
-    writeRestOfLine(text, flushing);
-}
-
-// A flush writes everything. A full put area writes the rest of a long line
-// only once it is as long as the part already shown, so that the console lays
-// the growing line out a logarithmic number of times, and keeps back a
-// character whose UTF-8 bytes the next piece completes.
-void ConsoleStreambuf::writeRestOfLine(std::string_view rest, bool flushing) {
-    if (!flushing && _heldText.size() + rest.size() < _shownLineLength) {
-        _heldText.append(rest);
-        return;
-    }
-    if (_heldText.empty()) {
-        std::size_t length = flushing ? rest.size() : completeUtf8Length(rest);
-        writePiece(rest.substr(0, length));
-        _heldText.assign(rest.substr(length));
-        return;
-    }
-    _heldText.append(rest);
-    std::size_t length = flushing ? _heldText.size() : completeUtf8Length(_heldText);
-    writePiece(std::string_view(_heldText).substr(0, length));
-    _heldText.erase(0, length);
-}
-
-void ConsoleStreambuf::writePiece(std::string_view piece) {
-    if (piece.empty()) {
-        return;
-    }
-    _sink->writeConsole(piece);
-    _shownLineLength += piece.size();
-}
-
 ConsoleStreambuf::int_type ConsoleStreambuf::underflow() {
     if (_inputOffset < _inputLine.size()) {
         return refillGetArea();
+    }
+    if (_partner) {
+        _partner->flushThisThread(false);
     }
     _blockedReads++;
     std::string line = myGetLineConsole();
@@ -197,6 +354,15 @@ namespace qtgui {
 ConsoleStreambufQt::ConsoleStreambufQt(ConsoleSink& sink) : ConsoleStreambuf(sink) {}
 
 ConsoleStreambufQt::~ConsoleStreambufQt() = default;
+
+// The threads may never write again once the program ends.
+int ConsoleStreambufQt::sync() {
+    if (QtGui::exitHasBegun()) {
+        flushEveryThread();
+        return 0;
+    }
+    return ConsoleStreambuf::sync();
+}
 
 std::string ConsoleStreambufQt::myGetLineConsole() {
     return getLineConsoleQt();

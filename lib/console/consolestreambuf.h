@@ -1,10 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/consolesink.h"
 
@@ -13,6 +17,10 @@ namespace tolvanelib {
 // A stream buffer between the standard streams and a console: output goes to
 // the console a line at a time, and what a flush finds of an unfinished line
 // at once; input comes from it a whole line at a time.
+//
+// Any number of threads may write to it at once. It has no put area that they
+// would share: each thread's unfinished line is its own, and each line goes
+// out whole in the order its thread wrote it.
 //
 // Output goes either to a sink, each line with its newline in one call, or to
 // the two output hooks, which get a line's text and its end apart and a long
@@ -28,6 +36,14 @@ public:
     virtual int overflow(int ch, bool isStderr);
     virtual int sync(bool isStderr);
 
+    // Hands over what every thread left unfinished, for the end of the
+    // program and the hand-back of the streams.
+    void flushEveryThread();
+    // The buffer of the other output stream, which must outlive this one: a
+    // thread's unfinished output there goes out before its next output here,
+    // and before it reads.
+    void setPartner(ConsoleStreambuf* partner);
+
 protected:
     static const int BUFFER_SIZE = 4096;
 
@@ -37,6 +53,7 @@ protected:
     int sync() override;
     int_type underflow() override;
     int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
 
     // The two output hooks show the output of a buffer without a sink; by
     // default they show nothing. This one ends the current output line.
@@ -50,25 +67,36 @@ protected:
     virtual bool myTakeEndOfInputConsole() = 0;
 
 private:
-    int_type refillGetArea();
+    struct ThreadOutput;
+    // A thread's outputs, each under its buffer's serial number.
+    using ThreadOutputList = std::vector<std::pair<std::uint64_t, std::shared_ptr<ThreadOutput>>>;
+
+    static ThreadOutputList& threadOutputList();
+    ThreadOutput& outputOfThisThread();
+    void addOutput(const std::shared_ptr<ThreadOutput>& output);
+    void write(std::string_view text, bool isStderr);
+    void flushThisThread(bool isStderr);
+    void handOver(ThreadOutput& output, std::unique_lock<std::mutex>& lock, bool flushing,
+                  bool isStderr, bool ownThread);
+    bool takeReady(ThreadOutput& output, bool flushing);
+    std::size_t pieceLength(std::size_t shownLineLength) const;
+    void deliver(std::string_view text, bool isStderr);
     void putPiecesAndLineEnds(std::string_view text, bool isStderr);
-    void writeLines(std::string_view text, bool flushing);
-    void writeRestOfLine(std::string_view rest, bool flushing);
-    void writePiece(std::string_view piece);
+    int_type refillGetArea();
 
     char _getBuffer[BUFFER_SIZE];
-    char _putBuffer[BUFFER_SIZE];
     int _blockedReads;
     // The line being read with its newline; a long one reaches the get area in pieces.
     std::string _inputLine;
     std::size_t _inputOffset;
     ConsoleSink* _sink;
-    // Output of the current line not yet written to the sink.
-    std::string _heldText;
-    // Bytes of the current output line already written to the sink.
-    std::size_t _shownLineLength;
-    // Set while a call empties the put area.
-    std::atomic<bool> _emptying;
+    ConsoleStreambuf* _partner;
+    // Tells this buffer's output apart in each thread's list, where a buffer
+    // made later at the same address must not find it.
+    const std::uint64_t _serial;
+    std::mutex _outputsMutex;
+    // The output of every thread that wrote here and is still running or left text behind.
+    std::vector<std::shared_ptr<ThreadOutput>> _outputs;
 };
 
 namespace qtgui {
@@ -81,7 +109,11 @@ public:
     explicit ConsoleStreambufQt(ConsoleSink& sink);
     ~ConsoleStreambufQt() override;
 
+    using ConsoleStreambuf::sync;
+
 protected:
+    // Once the program's end has begun, a flush hands over every thread's output.
+    int sync() override;
     std::string myGetLineConsole() override;
     bool myTakeEndOfInputConsole() override;
 };

@@ -424,9 +424,13 @@ bool GConsoleWindow::mayRestoreStreamsHere() const {
     return !GThread::iAmRunningOnTheQtGuiThread() || !studentThreadIsRunning();
 }
 
+// What other threads left unfinished goes out too: they write to the given
+// back streams from now on.
 void GConsoleWindow::restoreStreams() {
     std::cout.flush();
     std::cerr.flush();
+    _consoleBuf->flushEveryThread();
+    _errorBuf->flushEveryThread();
     std::lock_guard<std::mutex> locker(_outputMutex);
     if (!_savedCinBuf) {
         return;
@@ -434,6 +438,7 @@ void GConsoleWindow::restoreStreams() {
     std::cin.rdbuf(_savedCinBuf);
     std::cout.rdbuf(_savedCoutBuf);
     std::cerr.rdbuf(_savedCerrBuf);
+    std::cerr.setf(std::ios_base::unitbuf);
     _savedCinBuf = nullptr;
     _savedCoutBuf = nullptr;
     _savedCerrBuf = nullptr;

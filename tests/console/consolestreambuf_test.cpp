@@ -1,9 +1,11 @@
 // The console stream buffer against a small recording console: how output is
-// cut into pieces and lines, and how input lines come back.
+// cut into pieces and lines, from one thread or several, and how input lines
+// come back.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <istream>
+#include <mutex>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "console/consolestreambuf.h"
+#include "support/threadlines.h"
 
 namespace {
 
@@ -69,12 +72,14 @@ TEST(ConsoleStreambufTest, LongRunsWithoutNewlineGoOutInBufferSizedPieces) {
     EXPECT_EQ(console.calls[1], "put:" + std::string(904, 'x'));
 }
 
-TEST(ConsoleStreambufTest, ExplicitSyncPassesTheStreamKind) {
+TEST(ConsoleStreambufTest, ExplicitOverflowAndSyncPassTheStreamKind) {
     RecordingConsole console;
     std::ostream out(&console);
-    out << "e\n";
+    out << "e";
+    EXPECT_EQ(console.overflow('\n', true), 1);
+    out << "f";
     EXPECT_EQ(console.sync(true), 0);
-    EXPECT_EQ(console.calls, (Calls{"err-put:e", "err-end"}));
+    EXPECT_EQ(console.calls, (Calls{"err-put:e", "err-end", "err-put:f"}));
     EXPECT_TRUE(out.good());
 }
 
@@ -120,14 +125,34 @@ TEST(ConsoleStreambufTest, EndOfInputEndsOneReadOnly) {
     EXPECT_EQ(line, "next");
 }
 
-// A buffer whose output goes to a sink that records every write.
+// A buffer whose output goes to a sink that records every write, from any thread.
 class RecordingSink : public tolvanelib::ConsoleSink {
 public:
     std::vector<std::string> writes;
 
-    void writeConsole(std::string_view text) override { writes.emplace_back(text); }
+    void writeConsole(std::string_view text) override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        writes.emplace_back(text);
+    }
 
     std::string all() const { return std::accumulate(writes.begin(), writes.end(), std::string()); }
+
+private:
+    std::mutex _mutex;
+};
+
+// Records into another sink with its stream's name in front.
+class NamedSink : public tolvanelib::ConsoleSink {
+public:
+    NamedSink(const std::string& name, RecordingSink& record) : _name(name), _record(record) {}
+
+    void writeConsole(std::string_view text) override {
+        _record.writeConsole(_name + ":" + std::string(text));
+    }
+
+private:
+    std::string _name;
+    RecordingSink& _record;
 };
 
 class SinkConsole : public tolvanelib::ConsoleStreambuf {
@@ -208,6 +233,68 @@ TEST(ConsoleStreambufSinkTest, NoPieceSplitsACharacter) {
             EXPECT_EQ(piece.size() % character.size(), 0u) << character;
         }
     }
+}
+
+// Threads that start together and write their lines at once, each line in
+// several writes, to a stream they share as they share std::cout.
+TEST(ConsoleStreambufThreadsTest, EachLineReachesTheSinkWholeOnceAndInItsThreadsOrder) {
+    const int threads = 8;
+    const int lines = 2000;
+    RecordingSink sink;
+    SinkConsole console(sink);
+    std::ostream out(&console);
+    threadlines::Writers expected;
+    for (int t = 0; t < threads; t++) {
+        expected["t" + std::to_string(t)] = lines;
+    }
+    threadlines::runTogether(
+        threads, [&](int t) { threadlines::writeLines(out, "t" + std::to_string(t), lines); });
+    EXPECT_EQ(threadlines::faultsIn(sink.all(), expected), "");
+    EXPECT_EQ(sink.writes.size(), static_cast<std::size_t>(threads * lines));
+}
+
+// Another thread's flush leaves a thread's unfinished line alone; what an
+// ended thread left unfinished goes out with the flush of every thread.
+TEST(ConsoleStreambufThreadsTest, AnUnfinishedLineStaysWithItsThread) {
+    RecordingSink sink;
+    SinkConsole console(sink);
+    std::ostream out(&console);
+    out << "a";
+    std::thread([&] {
+        out << "b" << std::flush;
+        out << "c\n";
+        out << "left";
+    }).join();
+    out << "d" << std::endl;
+    EXPECT_EQ(sink.writes, (Calls{"b", "c\n", "ad\n"}));
+
+    sink.writes.clear();
+    console.flushEveryThread();
+    EXPECT_EQ(sink.writes, (Calls{"left"}));
+}
+
+// A thread's unfinished output on one stream goes out before its next output
+// on the other, and before it reads.
+TEST(ConsoleStreambufThreadsTest, AThreadsOutputKeepsItsOrderAcrossTheTwoStreams) {
+    RecordingSink record;
+    NamedSink outSink("out", record);
+    NamedSink errSink("err", record);
+    SinkConsole outConsole(outSink);
+    SinkConsole errConsole(errSink);
+    outConsole.setPartner(&errConsole);
+    errConsole.setPartner(&outConsole);
+    std::ostream out(&outConsole);
+    std::ostream err(&errConsole);
+    std::istream in(&outConsole);
+
+    err << "e1";
+    out << "o1\n";
+    out << "o2";
+    err << "e2\n";
+    err << "e3";
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(record.writes, (Calls{"err:e1", "out:o1\n", "out:o2", "err:e2\n", "err:e3"}));
 }
 
 } // namespace
