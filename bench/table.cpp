@@ -380,17 +380,23 @@ void spreadsheetSizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_GTableResize)->Apply(spreadsheetSizes);
-// Tall tables that lose columns as they gain rows, from a small one and from a million cells.
+// Tall tables that lose columns as they gain rows, from a small one and from a million cells;
+// tall tables, and a small one, that only gain or lose columns.
 BENCHMARK(BM_GTableResize)
     ->Args({200000, 5})
     ->Args({2000000, 5})
     ->Args({5000000, 2})
+    ->Args({200000, 10})
+    ->Args({100, 20})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GTableResizeFrom)
     ->Args({200000, 5, 10, 10})
     ->Args({2000000, 5, 10, 10})
     ->Args({5000000, 2, 100, 100})
+    ->Args({200000, 10, 200000, 5})
+    ->Args({200000, 5, 200000, 10})
+    ->Args({100, 20, 100, 10})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidgetResize)->Apply(spreadsheetSizes);

@@ -89,7 +89,8 @@ set(TOLVANE_LAYER_widgets
     graphics/gslider.cpp graphics/gslider.h
     graphics/gspacer.cpp graphics/gspacer.h
     graphics/gtable.cpp graphics/gtable.h graphics/gtableqt.cpp graphics/gtablestyle.cpp
-    graphics/gtableaddedcells.cpp graphics/gtableaddedcells.h
+    graphics/gtableaddedcells.cpp graphics/gtableaddedcells.h graphics/gtablerowsaside.cpp
+    graphics/gtablerowsaside.h
     graphics/gtextarea.cpp graphics/gtextarea.h
     graphics/gtexteditinteractor.cpp graphics/gtexteditinteractor.h
     graphics/gtextfield.cpp graphics/gtextfield.h

@@ -168,7 +168,7 @@ private:
     friend class _Internal_QTableWidget;
 };
 
-// Remembers the cell editor it made while it is open.
+// Remembers the cell editor it made, and its cell, while it is open.
 class _Internal_QItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -179,6 +179,8 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     virtual QWidget* getEditor() const;
+    // The cell of the open editor; none when no editor is open.
+    QModelIndex getEditorIndex() const;
 
 protected:
     // Qt's own reading of a cell's data, then the formats an added cell shows without an item.
@@ -186,6 +188,7 @@ protected:
 
 private:
     mutable QWidget* _editor;
+    mutable QPersistentModelIndex _editorIndex;
 };
 
 // The Qt side of GTable: turns cell changes, selections, edits and the Delete, cut, copy and
@@ -232,6 +235,8 @@ private:
     void updateOwnerCounts();
     // Keeps the added cells in step with the model's rows and columns.
     void followModel();
+    // A change of columns while the table's rows are set aside, for a table with rows.
+    void changeColumnsWithRowsAside(int rows, int columns);
     // Writes every added cell's formats into its item, before the model moves cells about: the
     // merged style of an index would no longer be the one the cell was given.
     void giveAddedCellsItems();
@@ -245,4 +250,6 @@ private:
     // Set while the owner's resize adds cells, and while added cells get items.
     bool _addingCells;
     bool _givingItems;
+    // Set while the rows are aside: the owner keeps the counts it had.
+    bool _rowsAside;
 };

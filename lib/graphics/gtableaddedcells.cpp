@@ -45,6 +45,14 @@ void TableAddedCells::forgetAll() {
     std::fill(_columns.begin(), _columns.end(), stamp);
 }
 
+const std::vector<TableAddedCells::Stamp>& TableAddedCells::rows() const {
+    return _rows;
+}
+
+void TableAddedCells::putBackRows(const std::vector<Stamp>& rows) {
+    std::copy_n(rows.begin(), std::min(rows.size(), _rows.size()), _rows.begin());
+}
+
 bool TableAddedCells::contains(int row, int column) const {
     if (row < 0 || column < 0 || row >= static_cast<int>(_rows.size()) ||
         column >= static_cast<int>(_columns.size())) {

@@ -21,8 +21,13 @@ public:
     void forgetAll();
     bool contains(int row, int column) const;
 
-private:
     using Stamp = std::uint64_t;
+    // The rows' part of the record, to put back once the model has taken every row away and given
+    // rows again: those beyond the rows put back keep what they were given.
+    const std::vector<Stamp>& rows() const;
+    void putBackRows(const std::vector<Stamp>& rows);
+
+private:
     Stamp nextStamp(bool byResize);
 
     std::vector<Stamp> _rows;

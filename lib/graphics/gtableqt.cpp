@@ -2,10 +2,13 @@
 // selections, edits and the Delete, cut, copy and paste keys into table events.
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
 #include <initializer_list>
 
 #include "graphics/gclipboard.h"
 #include "graphics/gtable.h"
+#include "graphics/gtablerowsaside.h"
 #include "util/require.h"
 
 _Internal_QItemDelegate::_Internal_QItemDelegate(QObject* parent)
@@ -14,16 +17,22 @@ _Internal_QItemDelegate::_Internal_QItemDelegate(QObject* parent)
 QWidget* _Internal_QItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const {
     _editor = QStyledItemDelegate::createEditor(parent, option, index);
+    _editorIndex = index;
     return _editor;
 }
 
 void _Internal_QItemDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
     _editor = nullptr;
+    _editorIndex = QPersistentModelIndex();
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 QWidget* _Internal_QItemDelegate::getEditor() const {
     return _editor;
+}
+
+QModelIndex _Internal_QItemDelegate::getEditorIndex() const {
+    return _editorIndex;
 }
 
 namespace {
@@ -69,7 +78,7 @@ _Internal_QTableWidget::_Internal_QTableWidget(GTable* table, int rows, int colu
                                                QWidget* parent)
     : InteractorWidget(table, "_Internal_QTableWidget", rows, columns, parent),
       _delegate(new _Internal_QItemDelegate(this)), _lastKeyPressed(0), _addingCells(false),
-      _givingItems(false) {
+      _givingItems(false), _rowsAside(false) {
     setItemDelegate(_delegate);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(this, &QTableWidget::cellChanged, this, &_Internal_QTableWidget::handleCellChange);
@@ -174,12 +183,15 @@ QVariant _Internal_QTableWidget::cellFormat(int row, int column, int role) const
     return GTable::cellFormatOf(_mergedStyle(row, column), role, font());
 }
 
-// Qt's model moves the cells of every later row for each row whose columns change, so the columns
-// change while the table has the fewer rows: the table then never holds more cells than the
-// larger of its two sizes, and the column change moves the fewest cells.
+// Qt's model moves the cells of every later row for each row whose columns change. A table with
+// rows changes its columns while it holds none; otherwise the columns change while the table has
+// the fewer rows, so that it never holds more cells than the larger of its two sizes. A sorting
+// table would move each item put back, after a scan of its column.
 void _Internal_QTableWidget::resizeAddingCells(int rows, int columns) {
     _addingCells = true;
-    if (rows > rowCount()) {
+    if (columns != columnCount() && std::min(rows, rowCount()) > 0 && !isSortingEnabled()) {
+        changeColumnsWithRowsAside(rows, columns);
+    } else if (rows > rowCount()) {
         setColumnCount(columns);
         setRowCount(rows);
     } else {
@@ -187,6 +199,41 @@ void _Internal_QTableWidget::resizeAddingCells(int rows, int columns) {
         setColumnCount(columns);
     }
     _addingCells = false;
+}
+
+// An editor open on a cell that remains opens again there with what was typed, quietly: the
+// edit goes on.
+void _Internal_QTableWidget::changeColumnsWithRowsAside(int rows, int columns) {
+    const QModelIndex edited = _delegate->getEditorIndex();
+    const bool editing = edited.isValid();
+    const int editedRow = edited.row();
+    const int editedColumn = edited.column();
+    auto* lineEditor = qobject_cast<QLineEdit*>(getEditor());
+    const QString typed = lineEditor ? lineEditor->text() : QString();
+    const int cursor = lineEditor ? lineEditor->cursorPosition() : 0;
+    if (QWidget* editor = getEditor()) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    const std::vector<tolvanelib::TableAddedCells::Stamp> addedRows = _addedCells.rows();
+    _rowsAside = true;
+    tolvanelib::TableRowsAside aside(this, std::min(rows, rowCount()),
+                                     std::min(columns, columnCount()));
+    setRowCount(0);
+    setColumnCount(columns);
+    setRowCount(rows);
+    aside.putBack();
+    _addedCells.putBackRows(addedRows);
+    _rowsAside = false;
+    updateOwnerCounts();
+
+    if (editing && editedRow < rows && editedColumn < columns) {
+        QTableWidget::edit(model()->index(editedRow, editedColumn), AllEditTriggers, nullptr);
+        if (auto* reopened = qobject_cast<QLineEdit*>(getEditor())) {
+            reopened->setText(typed);
+            reopened->setCursorPosition(cursor);
+        }
+    }
 }
 
 void _Internal_QTableWidget::setMergedStyle(
@@ -207,6 +254,9 @@ _Internal_QTableWidget::~_Internal_QTableWidget() {
 }
 
 void _Internal_QTableWidget::updateOwnerCounts() {
+    if (_rowsAside) {
+        return;
+    }
     if (GTable* table = owner()) {
         table->_rowCount = rowCount();
         table->_columnCount = columnCount();

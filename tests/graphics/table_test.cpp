@@ -20,17 +20,6 @@ QTableWidget* qtTableOf(const GTable& table) {
     return static_cast<QTableWidget*>(table.getWidget());
 }
 
-std::vector<std::string> columnLabels(const GTable& table) {
-    std::vector<std::string> labels;
-    onGui([&] {
-        QAbstractItemModel* model = qtTableOf(table)->model();
-        for (int column = 0; column < model->columnCount(); column++) {
-            labels.push_back(model->headerData(column, Qt::Horizontal).toString().toStdString());
-        }
-    });
-    return labels;
-}
-
 std::vector<std::string> rowTexts(const GTable& table, int row) {
     std::vector<std::string> texts;
     for (int column = 0; column < table.numCols(); column++) {

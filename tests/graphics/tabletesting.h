@@ -12,6 +12,18 @@
 #include "graphics/guitesting.h"
 #include "graphics/widgettesting.h"
 
+// The column headers' texts, as the Qt model gives them.
+inline std::vector<std::string> columnLabels(const GTable& table) {
+    std::vector<std::string> labels;
+    onGui([&] {
+        const QAbstractItemModel* model = static_cast<QTableWidget*>(table.getWidget())->model();
+        for (int column = 0; column < model->columnCount(); column++) {
+            labels.push_back(model->headerData(column, Qt::Horizontal).toString().toStdString());
+        }
+    });
+    return labels;
+}
+
 // A table shown as a window of its own, since a table fires events only while shown, with its
 // events logged under every table event name; real mouse and key events go to its Qt widget.
 class ShownTable : public ::testing::Test {
