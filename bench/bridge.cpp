@@ -1,6 +1,7 @@
-// The GUI-thread bridge beside direct calls in the same run. Runs under the
-// library's own start-up: the benchmarks run on the student thread, and the
-// baselines run their loop on the GUI thread itself.
+// The GUI-thread bridge beside direct calls and beside Qt's own blocking call
+// in the same run. Runs under the library's own start-up: the benchmarks run
+// on the student thread, and the direct baselines run their loop on the GUI
+// thread itself.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,6 +24,12 @@ public:
     std::string getType() const override { return "Observable"; }
 };
 
+// Sorts values on the way.
+double median(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Times every call and reports the median and 99th percentile in nanoseconds
 // beside Google Benchmark's mean.
 template <typename Call>
@@ -36,8 +43,7 @@ void timeEachCall(benchmark::State& state, Call call) {
         nanoseconds.push_back(
             std::chrono::duration<double, std::nano>(Clock::now() - start).count());
     }
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    state.counters["median_ns"] = nanoseconds[nanoseconds.size() / 2];
+    state.counters["median_ns"] = median(nanoseconds);
     state.counters["p99_ns"] = nanoseconds[nanoseconds.size() * 99 / 100];
 }
 
@@ -47,6 +53,31 @@ void onGuiThread(const std::function<void()>& work) {
 
 void BM_SyncRoundTripFromStudentThread(benchmark::State& state) {
     timeEachCall(state, [] { GThread::runOnQtGuiThread([] {}); });
+}
+
+// The bridge's round trip and Qt's blocking queued call to an object of the
+// GUI thread, taken in turns so that both meet the same load. Reports each
+// median in nanoseconds and the bridge's as a multiple of Qt's.
+void BM_SyncRoundTripBesideQtBlockingCall(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    QObject* onGui = QCoreApplication::instance();
+    std::vector<double> bridge;
+    std::vector<double> qt;
+    auto nanosecondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        GThread::runOnQtGuiThread([] {});
+        bridge.push_back(nanosecondsSince(start));
+        start = Clock::now();
+        QMetaObject::invokeMethod(
+            onGui, [] {}, Qt::BlockingQueuedConnection);
+        qt.push_back(nanosecondsSince(start));
+    }
+    state.counters["median_ns"] = median(bridge);
+    state.counters["qt_median_ns"] = median(qt);
+    state.counters["median_vs_qt"] = median(bridge) / median(qt);
 }
 
 void BM_AsyncEnqueueFromStudentThread(benchmark::State& state) {
@@ -79,6 +110,7 @@ void BM_DirectListenerCallOnGuiThread(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SyncRoundTripFromStudentThread)->UseRealTime();
+BENCHMARK(BM_SyncRoundTripBesideQtBlockingCall)->UseRealTime();
 BENCHMARK(BM_AsyncEnqueueFromStudentThread)->UseRealTime();
 BENCHMARK(BM_ListenerDispatchOnGuiThread)->UseRealTime();
 BENCHMARK(BM_DirectCallOnGuiThread)->UseRealTime();

@@ -125,11 +125,23 @@ double appendDirectly(const std::vector<std::string>& all,
     return seconds;
 }
 
+// The machine's load average over the last minute. The ratio depends on it:
+// on an idle machine each hand-over may have to wake a sleeping processor.
+// The benchmark's own busy threads count in it too.
+double loadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    double lastMinute = 0;
+    loadavg >> lastMinute;
+    return lastMinute;
+}
+
 // Times the console, its text emptied first, and the baseline in every
-// iteration; gives the seconds of each in all.
+// iteration; gives the seconds of each in all, and reports the load average
+// as the timing starts.
 std::pair<double, double> timeConsoleAndDirect(benchmark::State& state,
                                                const std::function<double()>& console,
                                                const std::function<double()>& direct) {
+    state.counters["load_avg"] = loadAverage();
     double consoleSeconds = 0;
     double directSeconds = 0;
     EchoToDevNull echo;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <linux/futex.h>
 #include <memory>
 #include <mutex>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "graphics/gthread.h"
 
@@ -15,33 +19,127 @@ const auto PIECE_WAIT_TIME = std::chrono::milliseconds(2);
 // The longest run of pieces between two turns of the event loop, so that
 // painting and input go on during a flood of output.
 const auto BURST_TIME = std::chrono::milliseconds(8);
+// How long each side of a batch's hand-over polls for the other before it
+// sleeps: waking a sleeping processor can cost tens of microseconds, several
+// times a piece's own work. Only a hand-over under way polls, so an idle
+// program never does.
+const auto PIECE_POLL_TIME = std::chrono::microseconds(50);
+// After a poll that failed, a thread sleeps at once for a doubling number of
+// hand-overs, up to this many.
+const int MOST_HAND_OVERS_WITHOUT_POLLING = 64;
+// Where a thread is not known to run, or must not poll.
+const int NO_PROCESSOR = -1;
 
-} // namespace
-
-// Lets a synchronous caller sleep until the GUI thread has run its function.
-class GEventQueue::Completion {
-public:
-    // Notified once the mutex is free, so that the woken caller need not wait for it.
-    void markDone() {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _done = true;
+// Polls ready() for at most PIECE_POLL_TIME.
+template <typename Ready>
+bool pollAWhile(Ready ready) {
+    const auto end = std::chrono::steady_clock::now() + PIECE_POLL_TIME;
+    do {
+        for (int i = 0; i < 16; i++) {
+            if (ready()) {
+                return true;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
         }
-        _doneChanged.notify_one();
+    } while (std::chrono::steady_clock::now() < end);
+    return ready();
+}
+
+// A thread's recent polls: once one failed, the next comes only after a
+// doubling number of hand-overs; one that succeeds resets that.
+class PollingRecord {
+public:
+    bool mayPoll() {
+        if (_handOversToSkip == 0) {
+            return true;
+        }
+        _handOversToSkip--;
+        return false;
     }
 
-    void waitUntilDone() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _doneChanged.wait(lock, [this] { return _done; });
+    void record(bool succeeded) {
+        if (succeeded) {
+            _nextSkip = 1;
+            return;
+        }
+        _handOversToSkip = _nextSkip;
+        _nextSkip = std::min(_nextSkip * 2, MOST_HAND_OVERS_WITHOUT_POLLING);
     }
 
 private:
-    std::mutex _mutex;
-    std::condition_variable _doneChanged;
-    bool _done = false;
+    int _handOversToSkip = 0;
+    int _nextSkip = 1;
 };
 
-GEventQueue::GEventQueue() : _signalPending(false), _guiThreadWaits(false), _eventMask(0) {}
+thread_local PollingRecord pollingRecord;
+
+// Polls ready() for a moment before the thread sleeps, where that can help:
+// the other side of the hand-over last ran on another processor (one waiting
+// for this very processor cannot come while this thread polls), and this
+// thread's recent polls did not fail.
+template <typename Ready>
+bool pollBeforeSleeping(Ready ready, int otherProcessor) {
+    if (otherProcessor == NO_PROCESSOR || otherProcessor == sched_getcpu() ||
+        !pollingRecord.mayPoll()) {
+        return ready();
+    }
+    bool succeeded = pollAWhile(ready);
+    pollingRecord.record(succeeded);
+    return succeeded;
+}
+
+} // namespace
+
+// Lets a synchronous caller wait until the GUI thread has run its function.
+// The state word carries the hand-over; the futex only puts the caller to
+// sleep and wakes it. The GUI thread takes no lock here: it never waits for a
+// caller, not even one that crashed while waiting and is parked for good.
+class GEventQueue::Completion {
+public:
+    Completion() : _callerProcessor(sched_getcpu()) {}
+
+    // Where the caller ran as it handed its function over.
+    int callerProcessor() const { return _callerProcessor; }
+
+    // Makes a system call only for a caller that went to sleep.
+    void markDone() {
+        if (_state.exchange(DONE, std::memory_order_acq_rel) == SLEEPING) {
+            syscall(SYS_futex, word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+        }
+    }
+
+    // Polls first where the GUI thread waits for it on another processor,
+    // then sleeps until marked done.
+    void waitUntilDone(int guiThreadProcessor) {
+        auto done = [this] { return _state.load(std::memory_order_acquire) == DONE; };
+        if (pollBeforeSleeping(done, guiThreadProcessor)) {
+            return;
+        }
+        int expected = WAITING;
+        if (!_state.compare_exchange_strong(expected, SLEEPING, std::memory_order_acq_rel)) {
+            return;
+        }
+        while (!done()) {
+            syscall(SYS_futex, word(), FUTEX_WAIT_PRIVATE, SLEEPING, nullptr, nullptr, 0);
+        }
+    }
+
+private:
+    enum State : int { WAITING, SLEEPING, DONE };
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+                  "the futex word is the atomic itself");
+
+    int* word() { return reinterpret_cast<int*>(&_state); }
+
+    std::atomic<int> _state{WAITING};
+    const int _callerProcessor;
+};
+
+GEventQueue::GEventQueue()
+    : _signalPending(false), _awaitedBatch(nullptr), _guiThreadProcessor(NO_PROCESSOR),
+      _enqueueCount(0), _eventMask(0) {}
 
 GEventQueue* GEventQueue::instance() {
     static GEventQueue* queue = new GEventQueue();
@@ -54,24 +152,29 @@ void GEventQueue::runOnQtGuiThreadAsync(std::function<void()> func) {
 
 void GEventQueue::runOnQtGuiThreadSync(std::function<void()> func) {
     auto completion = std::make_shared<Completion>();
-    enqueue({std::move(func), nullptr, completion});
-    completion->waitUntilDone();
+    completion->waitUntilDone(enqueue({std::move(func), nullptr, completion}));
 }
 
 void GEventQueue::runOnQtGuiThreadSync(std::function<void()> piece, tolvanelib::QtGuiBatch& batch) {
     auto completion = std::make_shared<Completion>();
-    enqueue({std::move(piece), &batch, completion});
-    completion->waitUntilDone();
+    completion->waitUntilDone(enqueue({std::move(piece), &batch, completion}));
 }
 
 // At most one ready signal is on its way at a time. A function that comes
 // while the GUI thread waits for a piece needs none: it wakes the GUI thread.
-void GEventQueue::enqueue(QueuedFunction queued) {
+// Gives the processor where the GUI thread waits for this very function, the
+// next piece of its batch, or NO_PROCESSOR.
+int GEventQueue::enqueue(QueuedFunction queued) {
     bool signal = false;
+    int awaitedOn = NO_PROCESSOR;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
+        if (queued.batch && queued.batch == _awaitedBatch && _functionQueue.isEmpty()) {
+            awaitedOn = _guiThreadProcessor;
+        }
         _functionQueue.enqueue(std::move(queued));
-        signal = !_signalPending && !_guiThreadWaits;
+        _enqueueCount.fetch_add(1, std::memory_order_relaxed);
+        signal = !_signalPending && !_awaitedBatch;
         _signalPending = _signalPending || signal;
     }
     if (signal) {
@@ -79,6 +182,7 @@ void GEventQueue::enqueue(QueuedFunction queued) {
     } else {
         _functionQueued.notify_one();
     }
+    return awaitedOn;
 }
 
 bool GEventQueue::isEmpty() const {
@@ -116,7 +220,7 @@ void GEventQueue::runQueuedFunctions() {
     }
     const Clock::time_point burstEnd = Clock::now() + BURST_TIME;
     bool unfinished = false;
-    while (takeNextPiece(batch, burstEnd, next)) {
+    while (takeNextPiece(batch, burstEnd, next.completion->callerProcessor(), next)) {
         run(next, false);
         unfinished = true;
     }
@@ -158,19 +262,26 @@ bool GEventQueue::takeFront(QueuedFunction& next) {
 }
 
 // False once the burst is over, or when something other than a piece of the
-// batch is next, or when nothing comes within the wait.
+// batch is next, or when nothing comes within the wait. The wait polls first
+// (unlocked, so that the writer can hand its piece over), then sleeps.
 bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
-                                QueuedFunction& next) {
+                                int callerProcessor, QueuedFunction& next) {
     std::unique_lock<std::mutex> lock(_functionQueueMutex);
     Clock::time_point now = Clock::now();
     if (now >= until) {
         return false;
     }
     if (_functionQueue.isEmpty()) {
-        _guiThreadWaits = true;
+        _awaitedBatch = batch;
+        _guiThreadProcessor = sched_getcpu();
+        unsigned seen = _enqueueCount.load(std::memory_order_relaxed);
+        lock.unlock();
+        pollBeforeSleeping([&] { return _enqueueCount.load(std::memory_order_relaxed) != seen; },
+                           callerProcessor);
+        lock.lock();
         _functionQueued.wait_until(lock, std::min(until, now + PIECE_WAIT_TIME),
                                    [this] { return !_functionQueue.isEmpty(); });
-        _guiThreadWaits = false;
+        _awaitedBatch = nullptr;
     }
     if (_functionQueue.isEmpty() || _functionQueue.peek().batch != batch) {
         return false;

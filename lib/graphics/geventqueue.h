@@ -64,9 +64,9 @@ private:
 
     GEventQueue();
 
-    void enqueue(QueuedFunction queued);
+    int enqueue(QueuedFunction queued);
     bool takeFront(QueuedFunction& next);
-    bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
+    bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until, int callerProcessor,
                        QueuedFunction& next);
     void signalForWaitingFunctions();
     static void run(const QueuedFunction& queued, bool finishBatch);
@@ -77,10 +77,14 @@ private:
     mutable std::mutex _functionQueueMutex;
     std::condition_variable _functionQueued;
     // Under the mutex: a ready signal is on its way to the GUI thread, which
-    // will run the front function; the GUI thread waits for a batch's next
-    // piece, and takes what comes without a signal.
+    // will run the front function; the batch whose next piece the GUI thread
+    // waits for (it takes whatever comes then without a signal), or null;
+    // the processor it waits on.
     bool _signalPending;
-    bool _guiThreadWaits;
+    tolvanelib::QtGuiBatch* _awaitedBatch;
+    int _guiThreadProcessor;
+    // Counts every function queued, for the GUI thread to poll without the mutex.
+    std::atomic<unsigned> _enqueueCount;
     Queue<GEvent> _eventQueue;
     mutable std::mutex _eventQueueMutex;
     std::atomic<int> _eventMask;

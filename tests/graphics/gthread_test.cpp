@@ -180,6 +180,47 @@ TEST(GThreadBridgeTest, PiecesOfABatchAreFinishedBeforeAnythingElseRuns) {
     EXPECT_EQ(ran, pieces);
 }
 
+// Threads that hand pieces of their own batches over at once, with plain
+// synchronous calls between them, each get every call back and see them run
+// in their order: whether a caller polls or sleeps, no wake-up is lost, and
+// a plain call never meets an unfinished batch.
+TEST(GThreadBridgeTest, HandOversFromSeveralThreadsAllComeBackInOrder) {
+    const int writerCount = 4;
+    const int piecesEach = 500;
+    const int callEvery = 50;
+    std::vector<LoggingBatch> batches(writerCount);
+    std::vector<std::thread> writers;
+    for (LoggingBatch& batch : batches) {
+        writers.emplace_back([&batch] {
+            for (int i = 0; i < piecesEach; i++) {
+                tolvanelib::runOnQtGuiThreadInBatch(batch, batch.piece(i));
+                if (i % callEvery == 0) {
+                    GThread::runOnQtGuiThread(batch.other("call"));
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    // The last run's finish may still be due: a plain call comes after it.
+    GThread::runOnQtGuiThread([] {});
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < piecesEach; i++) {
+        expected.push_back(std::to_string(i));
+        if (i % callEvery == 0) {
+            expected.push_back("call");
+        }
+    }
+    for (const LoggingBatch& batch : batches) {
+        std::vector<std::string> ran;
+        std::copy_if(batch.log.begin(), batch.log.end(), std::back_inserter(ran),
+                     [](const std::string& entry) { return entry != "finish"; });
+        EXPECT_EQ(ran, expected);
+    }
+}
+
 TEST(GThreadBridgeTest, FunctionQueueIsEmptyAfterSynchronousCall) {
     GThread::runOnQtGuiThread([] {});
     EXPECT_TRUE(GEventQueue::instance()->isEmpty());
