@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <linux/futex.h>
 #include <memory>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "graphics/gthread.h"
 
@@ -19,26 +22,25 @@ const auto BURST_TIME = std::chrono::milliseconds(8);
 } // namespace
 
 // Lets a synchronous caller sleep until the GUI thread has run its function.
+// The GUI thread's side takes no lock: a caller that the end of its stack stops
+// inside the wait must not leave the GUI thread waiting for it in turn.
 class GEventQueue::Completion {
 public:
-    // Notified once the mutex is free, so that the woken caller need not wait for it.
     void markDone() {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _done = true;
-        }
-        _doneChanged.notify_one();
+        _done.store(1, std::memory_order_release);
+        syscall(SYS_futex, &_done, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
 
+    // The kernel sleeps only while the flag still reads 0.
     void waitUntilDone() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _doneChanged.wait(lock, [this] { return _done; });
+        while (_done.load(std::memory_order_acquire) == 0) {
+            syscall(SYS_futex, &_done, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+        }
     }
 
 private:
-    std::mutex _mutex;
-    std::condition_variable _doneChanged;
-    bool _done = false;
+    static_assert(sizeof(std::atomic<int>) == sizeof(int), "the kernel waits on a plain int");
+    std::atomic<int> _done{0};
 };
 
 GEventQueue::GEventQueue() : _signalPending(false), _guiThreadWaits(false), _eventMask(0) {}
