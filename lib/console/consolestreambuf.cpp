@@ -8,6 +8,7 @@
 #include "console/consolelineeditor.h"
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
+#include "system/signalstack.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ bool ConsoleStreambuf::isBlocked() {
 // program's thread waits in the middle of its own write) leaves the text to
 // the call that empties it: walking it twice would show it twice.
 int ConsoleStreambuf::overflow(int ch, bool isStderr) {
+    // A thread about to run out of stack stops here, before the buffer's state changes.
+    ensureStackHeadroom();
     bool flushing = ch == traits_type::eof();
     bool alreadyEmptying = _emptying.exchange(true);
     if (alreadyEmptying && flushing) {
