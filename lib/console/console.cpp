@@ -22,17 +22,27 @@ void tellConsoleStudentThreadHasExited(const std::string& reason) {
     }
 }
 
+void showCrashReportInConsole(const std::string& report) {
+    if (!getConsoleEnabled()) {
+        return;
+    }
+    if (GConsoleWindow* window = getConsoleWindow()) {
+        window->showCrashReport(report);
+    }
+}
+
 // A program without a console window gets the console's default font, not a console.
 std::string comparisonFont() {
     return GConsoleWindow::isInitialized() ? getConsoleFont() : GConsoleWindow::getDefaultFont();
 }
 
-// Start-up, shutdown, the end of the student thread and the output comparison window sit below
-// the console and reach it through these hooks.
+// Start-up, shutdown, the end of the student thread, the output comparison window and the crash
+// channel sit below the console and reach it through these hooks.
 struct ConsoleHookInstaller {
     ConsoleHookInstaller() {
         tolvanelib::setConsoleHooks({initializeQtGraphicalConsole, shutdownConsole,
-                                     tellConsoleStudentThreadHasExited, comparisonFont});
+                                     tellConsoleStudentThreadHasExited, comparisonFont,
+                                     showCrashReportInConsole});
     }
 } consoleHookInstaller;
 

@@ -14,6 +14,7 @@
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
+#include "system/signalstack.h"
 #include "util/strlib.h"
 
 namespace {
@@ -151,8 +152,16 @@ void GConsoleWindow::println(const std::string& text, bool isStderr) {
     print(text + "\n", isStderr);
 }
 
-// The echo keeps the text's own line ends; the console shows each as a newline.
+void GConsoleWindow::showCrashReport(const std::string& report) {
+    if (!_shutdown && textAreaTakesOutput()) {
+        appendOutput(report, true);
+    }
+}
+
+// The echo keeps the text's own line ends. A thread about to run out of stack
+// stops before the echo's and the hand-over's locks.
 void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
+    tolvanelib::ensureStackHeadroom();
     if (_echo) {
         echoToRealStream(text, isStderr);
     }
@@ -162,6 +171,11 @@ void GConsoleWindow::writeOutput(std::string_view text, bool isStderr) {
         }
         return;
     }
+    appendOutput(text, isStderr);
+}
+
+// The console shows each line end as a newline.
+void GConsoleWindow::appendOutput(std::string_view text, bool isStderr) {
     std::string normalised;
     std::string_view shown = text;
     if (text.find('\r') != std::string_view::npos) {

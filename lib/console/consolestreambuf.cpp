@@ -11,6 +11,7 @@
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
+#include "system/signalstack.h"
 
 namespace {
 
@@ -187,6 +188,8 @@ void ConsoleStreambuf::myPutConsole(const std::string& /*text*/, bool /*isStderr
 // goes out in pieces: a long write is taken in a piece at a time, as a full
 // put area would take it.
 void ConsoleStreambuf::write(std::string_view text, bool isStderr) {
+    // A thread about to run out of stack stops here, before it takes a lock or allocates.
+    ensureStackHeadroom();
     ThreadOutput& output = outputOfThisThread();
     std::unique_lock<std::mutex> lock(output.mutex);
     if (output.handingOver) {
@@ -210,6 +213,7 @@ void ConsoleStreambuf::write(std::string_view text, bool isStderr) {
 // A flush that comes while this thread's output is being handed over (cerr's
 // tie flushing cout inside an append on the GUI thread) leaves it to that call.
 void ConsoleStreambuf::flushThisThread(bool isStderr) {
+    ensureStackHeadroom();
     ThreadOutput& output = outputOfThisThread();
     std::unique_lock<std::mutex> lock(output.mutex);
     if (!output.handingOver) {

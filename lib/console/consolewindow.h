@@ -91,6 +91,9 @@ public:
     virtual void print(const std::string& text, bool isStderr = false);
     virtual void println(bool isStderr = false);
     virtual void println(const std::string& text, bool isStderr = false);
+    // On the GUI thread: a crash report already written to standard error,
+    // shown in the error colour but not echoed, unless the console is shut down.
+    void showCrashReport(const std::string& report);
     // Blocks until a line is available; never call it on the GUI thread.
     virtual std::string readLine();
     virtual void save();
@@ -175,8 +178,10 @@ private:
     bool processCtrlKey(GEvent& event);
     void changeFontSize(int delta);
     QTextEdit* textEdit() const;
-    // Shows output, in the error colour for standard error.
+    // Shows output, in the error colour for standard error, and echoes it.
     void writeOutput(std::string_view text, bool isStderr);
+    // Shows output without the echo; the text area must take it.
+    void appendOutput(std::string_view text, bool isStderr);
     bool textAreaTakesOutput() const;
     // A line entered in the line editor, under its input lock.
     void enterLine(const std::string& line);

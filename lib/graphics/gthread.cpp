@@ -33,7 +33,8 @@ struct Registry {
     // Read without the mutex, so that the crash handlers and the exit never
     // wait on it.
     std::atomic<std::thread::id> qtGuiThreadId{std::thread::id()};
-    GThreadStd* studentThread = nullptr;
+    // Set once, under the mutex; read without it, like the GUI thread's identity.
+    std::atomic<GThreadStd*> studentThread{nullptr};
     Map<QThread*, GThread*> allGThreadsQt;
 };
 
@@ -79,6 +80,7 @@ void sleepPaintingChanges(long ms) {
 // any other thread that comes here stops for good: the GUI thread runs
 // nothing more for it, and it must not touch what is torn down.
 bool mustBeQueued(const char* caller) {
+    tolvanelib::ensureStackHeadroom();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         return false;
     }
@@ -161,7 +163,6 @@ GThread* GThread::getQtGuiThread() {
 }
 
 GThread* GThread::getStudentThread() {
-    std::lock_guard<std::mutex> lock(registry().mutex);
     return registry().studentThread;
 }
 
@@ -171,11 +172,7 @@ bool GThread::iAmRunningOnTheQtGuiThread() {
 }
 
 bool GThread::iAmRunningOnTheStudentThread() {
-    GThreadStd* studentThread = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        studentThread = registry().studentThread;
-    }
+    GThreadStd* studentThread = registry().studentThread;
     return studentThread && studentThread->getNativeId() == std::this_thread::get_id();
 }
 

@@ -2,19 +2,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <iostream>
+#include <unistd.h>
 
 #include "graphics/geventqueue.h"
 #include "graphics/gthread.h"
 #include "private/displaycheck.h"
 #include "private/init.h"
 #include "system/error.h"
+#include "system/exceptions.h"
 
 namespace {
 
 // The close operation of a window that exits the program passes this code.
 const int WINDOW_CLOSE_EXIT_STATUS = 106;
+const char* const CLOSE_TEXT = "\n\n[Program exiting due to window close event]\n";
 
 const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
                                        "  - pid: %{pid}\n"
@@ -32,6 +36,56 @@ const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
     }
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+// After a crash the stopped thread may hold a standard stream's lock for good
+// (its stack ran out inside a write): a stream is stuck when its lock is taken.
+bool isStuck(FILE* stream) {
+    if (!exceptions::threadStoppedByCrash()) {
+        return false;
+    }
+    if (ftrylockfile(stream) != 0) {
+        return true;
+    }
+    funlockfile(stream);
+    return false;
+}
+
+// With a stream stuck, the stream objects let go of both streams, which the
+// console's echo writes together, so that nothing on the way out (the C++
+// library's own flush at exit included) waits for the lock; the C library's
+// exit, which takes no stream lock, flushes them.
+void flushStandardStreams() {
+    if (isStuck(stdout) || isStuck(stderr)) {
+        for (std::ostream* stream : {&std::cout, &std::cerr, &std::clog}) {
+            stream->rdbuf(nullptr);
+        }
+        for (std::wostream* stream : {&std::wcout, &std::wcerr, &std::wclog}) {
+            stream->rdbuf(nullptr);
+        }
+        return;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+}
+
+// Straight to the process's standard output, after what std::cout holds: the
+// program's thread may be handing the console's streams back meanwhile, and a
+// line written through std::cout across that hand-back was lost.
+void writeCloseText() {
+    flushStandardStreams();
+    if (!isStuck(stdout)) {
+        std::fputs(CLOSE_TEXT, stdout);
+        std::fflush(stdout);
+        return;
+    }
+    for (const char* rest = CLOSE_TEXT; *rest != '\0';) {
+        ssize_t written = write(STDOUT_FILENO, rest, std::strlen(rest));
+        if (written <= 0) {
+            return;
+        }
+        rest += written;
+    }
 }
 
 } // namespace
@@ -71,12 +125,7 @@ void QtGui::exitGraphics(int status) {
         beginExit();
     }
     if (status == WINDOW_CLOSE_EXIT_STATUS) {
-        // Straight to the process's standard output, after what std::cout holds: the program's
-        // thread may be handing the console's streams back meanwhile, and a line written
-        // through std::cout across that hand-back was lost.
-        std::cout.flush();
-        std::fputs("\n\n[Program exiting due to window close event]\n", stdout);
-        std::fflush(stdout);
+        writeCloseText();
         status = 0;
     }
     if (_app) {
@@ -104,8 +153,7 @@ bool QtGui::exitHasBegun() {
 // Output the calling thread left in cout's buffer goes out before the exit,
 // while the GUI thread still shows it.
 void QtGui::carryExitToGuiThread(std::function<void()> exitOnGuiThread) {
-    std::cout.flush();
-    std::cerr.flush();
+    flushStandardStreams();
     GThread::runOnQtGuiThreadAsync(std::move(exitOnGuiThread));
     native_thread_park();
 }
@@ -114,8 +162,7 @@ void QtGui::carryExitToGuiThread(std::function<void()> exitOnGuiThread) {
 // real streams only, so what the exit handlers flush never reaches a widget.
 void QtGui::beginExit() {
     _exitHasBegun = true;
-    std::cout.flush();
-    std::cerr.flush();
+    flushStandardStreams();
 }
 
 int QtGui::getArgc() const {

@@ -20,6 +20,9 @@ struct ConsoleHooks {
     void (*studentThreadHasExited)(const std::string& reason) = nullptr;
     // The font of the output comparison window's panes.
     std::string (*getFont)() = nullptr;
+    // On the GUI thread: a crash report that its thread, stopped at once, has
+    // written to standard error only (system/crashchannel.h).
+    void (*showCrashReport)(const std::string& report) = nullptr;
 };
 
 const ConsoleHooks& getConsoleHooks();

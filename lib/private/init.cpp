@@ -7,6 +7,7 @@
 #include "graphics/qtgui.h"
 #include "io/filelib.h"
 #include "private/hooks.h"
+#include "system/crashchannel.h"
 #include "system/error.h"
 #include "system/exceptions.h"
 
@@ -43,6 +44,7 @@ void initializeLibrary(int argc, char** argv) {
     }
     QtGui::instance()->setArgs(argc, argv);
     QtGui::instance()->initializeQt();
+    openCrashChannel();
     initResourcesOutsideNamespace();
     if (auto initializeConsole = getConsoleHooks().initialize) {
         initializeConsole();

@@ -1,19 +1,23 @@
 #include "system/exceptions.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <exception>
 #include <iostream>
-#include <sstream>
+#include <string_view>
 #include <typeinfo>
 #include <unistd.h>
 
 #include "graphics/gthread.h"
 #include "private/init.h"
+#include "system/crashchannel.h"
 #include "system/error.h"
 #include "system/signalstack.h"
 #include "util/strlib.h"
@@ -26,8 +30,74 @@ const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT};
 const char* const STACK_OVERFLOW_HINT =
     "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
 
+// A signal's report fits with the longest application name kept.
+const std::size_t APPLICATION_NAME_CAPACITY = 256;
+const std::size_t SIGNAL_LABEL_CAPACITY = 128;
+const std::size_t SIGNAL_REPORT_CAPACITY = 2048;
+
 std::terminate_handler previousTerminateHandler = nullptr;
 volatile sig_atomic_t debugInterruptState = -1;
+// Set before a crashed thread's report: from then on that thread never goes
+// on, since it can be neither unwound nor ended, and holds what it held.
+std::atomic<bool> threadStopped(false);
+
+// Text built in memory of its own, with no allocation: what a signal handler may use.
+template <std::size_t CAPACITY>
+class FixedText {
+public:
+    // Cut at the capacity.
+    void append(const char* text, std::size_t size) {
+        std::size_t copied = std::min(size, CAPACITY - _size);
+        std::memcpy(_text + _size, text, copied);
+        _size += copied;
+    }
+
+    void appendNumber(unsigned number) {
+        char digits[16];
+        std::size_t count = 0;
+        do {
+            digits[sizeof digits - ++count] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+        append(digits + sizeof digits - count, count);
+    }
+
+    std::string_view view() const { return std::string_view(_text, _size); }
+
+private:
+    char _text[CAPACITY];
+    std::size_t _size = 0;
+};
+
+template <typename Text>
+void appendText(Text& out, std::string_view text) {
+    out.append(text.data(), text.size());
+}
+
+// The application's name, kept where a signal handler can read it without Qt.
+FixedText<APPLICATION_NAME_CAPACITY>& applicationNameCopy() {
+    static FixedText<APPLICATION_NAME_CAPACITY> copy;
+    return copy;
+}
+
+void copyApplicationName() {
+    QByteArray name = QCoreApplication::applicationName().toUtf8();
+    FixedText<APPLICATION_NAME_CAPACITY> copy;
+    appendText(copy, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    applicationNameCopy() = copy;
+}
+
+// Made when the handlers are installed and kept up to date, since a handler cannot ask Qt.
+void keepApplicationNameCopy() {
+    copyApplicationName();
+    static bool followed = false;
+    if (followed || !QCoreApplication::instance()) {
+        return;
+    }
+    followed = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::applicationNameChanged,
+                     copyApplicationName);
+}
 
 std::string& programName() {
     static std::string name;
@@ -89,8 +159,7 @@ void tellConsoleIfStudentThread() {
 // A crash on the GUI thread may have struck inside the console or Qt, and
 // the process ends right after the report: it goes straight to the process's
 // standard error, touching neither.
-void writeToRealStandardError(const std::string& text) {
-    std::fflush(stderr);
+void writeToRealStandardError(std::string_view text) {
     const char* rest = text.data();
     size_t left = text.size();
     while (left > 0) {
@@ -106,30 +175,40 @@ void writeToRealStandardError(const std::string& text) {
     }
 }
 
-std::string reportText(const std::string& label, const std::string& details) {
-    std::string indentedDetails = details;
-    stringReplaceInPlace(indentedDetails, "\n", "\n    ");
-    std::string appName = QCoreApplication::applicationName().toStdString();
-    std::ostringstream report;
-    report << "\n"
-           << "*** TOLVANE C++ LIBRARY\n"
-           << "*** The " << appName << " program has terminated unexpectedly (crashed)\n"
-           << "*** " << label << "\n"
-           << "\n"
-           << "    " << indentedDetails << "\n"
-           << "\n"
-           << "*** To get more information about a program crash,\n"
-           << "*** run your program again under the debugger.\n"
-           << "\n";
-    return report.str();
+// Every line of the details is indented like the first.
+template <typename Text>
+void composeReport(Text& out, std::string_view appName, std::string_view label,
+                   std::string_view details) {
+    appendText(out, "\n*** TOLVANE C++ LIBRARY\n*** The ");
+    appendText(out, appName);
+    appendText(out, " program has terminated unexpectedly (crashed)\n*** ");
+    appendText(out, label);
+    appendText(out, "\n\n    ");
+    for (std::size_t end = details.find('\n'); end != std::string_view::npos;
+         end = details.find('\n')) {
+        appendText(out, details.substr(0, end + 1));
+        appendText(out, "    ");
+        details.remove_prefix(end + 1);
+    }
+    appendText(out, details);
+    appendText(out, "\n\n*** To get more information about a program crash,\n"
+                    "*** run your program again under the debugger.\n\n");
 }
 
-void writeReport(const std::string& report) {
+std::string reportText(const std::string& label, const std::string& details) {
+    std::string report;
+    composeReport(report, QCoreApplication::applicationName().toStdString(), label, details);
+    return report;
+}
+
+void writeReport(std::string_view report) {
     if (GThread::iAmRunningOnTheQtGuiThread()) {
+        std::fflush(stderr);
         writeToRealStandardError(report);
         return;
     }
-    std::cerr << report << std::flush;
+    std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));
+    std::cerr.flush();
 }
 
 void debugTrapHandler(int) {
@@ -137,27 +216,57 @@ void debugTrapHandler(int) {
     std::signal(SIGTRAP, SIG_DFL);
 }
 
-void handleFatalSignal(int signal, const char* hint) {
-    setSignalHandlersToDefault();
-    std::string label = "A fatal error (signal " + integerToString(signal) + ") was received";
-    std::string details = "No details were provided about the error";
+// Built in memory of its own, with no allocation, as the signal may have struck inside malloc.
+FixedText<SIGNAL_REPORT_CAPACITY> signalReport(int signal, const char* hint) {
+    FixedText<SIGNAL_LABEL_CAPACITY> label;
+    const char* details = "No details were provided about the error";
     if (signal == SIGSEGV) {
-        label = "A segmentation fault (SIGSEGV) occurred";
+        appendText(label, "A segmentation fault (SIGSEGV) occurred");
         details = "This error indicates your program attempted to dereference a pointer\n"
                   "to an invalid memory address (possibly out of bounds, deallocated, nullptr, "
                   "...)";
     } else if (signal == SIGABRT) {
-        label = "An abort error (SIGABRT) was raised";
+        appendText(label, "An abort error (SIGABRT) was raised");
         details = "This error is raised by system functions that detect corrupt state";
     } else if (signal == SIGFPE) {
-        label = "An arithmetic error (SIGFPE) occurred";
+        appendText(label, "An arithmetic error (SIGFPE) occurred");
         details = "This error happens when dividing by zero or producing numeric overflow";
+    } else {
+        appendText(label, "A fatal error (signal ");
+        label.appendNumber(static_cast<unsigned>(signal));
+        appendText(label, ") was received");
     }
-    writeReport(reportText(label + " during program execution", details) + hint);
+    appendText(label, " during program execution");
+    FixedText<SIGNAL_REPORT_CAPACITY> report;
+    composeReport(report, applicationNameCopy().view(), label.view(), details);
+    appendText(report, hint);
+    return report;
+}
+
+// A thread whose stack ran out may hold any lock, the allocator's or the
+// console's: its report goes straight to standard error and reaches the
+// console through the crash channel, and the thread stops at once.
+[[noreturn]] void stopAfterStackOverflow(std::string_view report) {
+    writeToRealStandardError(report);
+    tolvanelib::sendCrashReport(report, GThread::iAmRunningOnTheStudentThread());
+    interruptIfDebug();
+    native_thread_park();
+}
+
+void handleFatalSignal(int signal, bool stackOverflow) {
+    setSignalHandlersToDefault();
+    threadStopped = true;
+    const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
+    std::string_view text = report.view();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
+        writeToRealStandardError(text);
         std::raise(signal);
         return;
     }
+    if (stackOverflow) {
+        stopAfterStackOverflow(text);
+    }
+    writeReport(text);
     interruptIfDebug();
     tellConsoleIfStudentThread();
     native_thread_park();
@@ -171,11 +280,12 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
-    handleFatalSignal(signal, stackOverflowed(signal, info) ? STACK_OVERFLOW_HINT : "");
+    handleFatalSignal(signal, stackOverflowed(signal, info));
 }
 
 // The handler runs on the thread's signal stack, as its own stack may be used up.
 void installSignalHandlers() {
+    keepApplicationNameCopy();
     struct sigaction action = {};
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -252,11 +362,16 @@ void setTopLevelExceptionHandlerEnabled(bool enabled) {
     setSignalHandlersToDefault();
 }
 
+bool threadStoppedByCrash() {
+    return threadStopped;
+}
+
 void tolvaneLibSignalHandler(int signal) {
-    handleFatalSignal(signal, "");
+    handleFatalSignal(signal, false);
 }
 
 void tolvaneLibTerminateHandler() {
+    threadStopped = true;
     reportCurrentException();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         std::abort();

@@ -23,6 +23,9 @@ void interruptIfDebug();
 void reportFatalEvent(const std::string& label, const std::string& details);
 void setProgramName(char* programName);
 void setTopLevelExceptionHandlerEnabled(bool enabled);
+// True once a crash has stopped a thread for good (a signal, or an exception
+// that reached the terminate handler): that thread may hold any lock.
+bool threadStoppedByCrash();
 void tolvaneLibSignalHandler(int signal);
 [[noreturn]] void tolvaneLibTerminateHandler();
 

@@ -17,6 +17,10 @@ const std::size_t SIGNAL_STACK_SIZE = std::size_t{512} * 1024;
 // far below its low end still count as an overflow.
 const std::size_t OVERFLOW_REACH = std::size_t{1024} * 1024;
 
+// Far more than the library's locked work takes below its callers (a hand-over to the GUI
+// thread with its echo and allocations), under the sanitizers too.
+const std::size_t STACK_HEADROOM = std::size_t{32} * 1024;
+
 // The low end of the calling thread's stack, recorded when it gets its
 // signal stack; the handler cannot ask safely.
 thread_local std::uintptr_t stackLowEnd = 0;
@@ -75,6 +79,19 @@ bool isStackOverflow(const void* faultAddress) {
     std::uintptr_t lowEnd = stackLowEnd;
     auto address = reinterpret_cast<std::uintptr_t>(faultAddress);
     return lowEnd != 0 && address < lowEnd + pageSize() && address + OVERFLOW_REACH >= lowEnd;
+}
+
+// Reads a byte of every page from the caller's down, so that the first page
+// past the stack's end that it meets is the guard page, never whatever lies
+// below it; the stack pointer stays where it is. Untouched pages cost nothing.
+// The reads lie outside any object, where the sanitizers would object.
+__attribute__((noinline, no_sanitize("address", "thread"))) void ensureStackHeadroom() {
+    volatile char here = 0;
+    const auto top = reinterpret_cast<std::uintptr_t>(&here);
+    const std::size_t page = pageSize();
+    for (std::size_t depth = page; depth <= STACK_HEADROOM; depth += page) {
+        static_cast<void>(*reinterpret_cast<const volatile char*>(top - depth));
+    }
 }
 
 } // namespace tolvanelib

@@ -27,4 +27,10 @@ private:
 // a SignalStack.
 bool isStackOverflow(const void* faultAddress);
 
+// Touches the calling thread's stack some way below the caller, page by page, so that a
+// thread about to use up its stack faults here, holding nothing, instead of inside the
+// locked or allocating work that follows: a stack-overflow report must not need anything
+// its thread holds. Called before the library takes a lock that another thread needs.
+void ensureStackHeadroom();
+
 } // namespace tolvanelib

@@ -1,0 +1,153 @@
+// Infinite recursion in the shapes beginners write, chosen by its arguments:
+//   runaway_recursion strings | vector | print <frame bytes>
+// "strings" and "vector" pass a heap-held value down every level, so the stack
+// runs out inside the allocator; "print" writes a line at every level, so it
+// runs out inside the output's hand-over. Once runaway_recursion_test has read
+// the crash report, a line on standard input makes the GUI thread say what the
+// console shows and end the program. Built twice: runaway_recursion_console
+// includes the console header and so runs with the graphical console.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+
+#include <QTextEdit>
+
+#include "console/consolewindow.h"
+#endif
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+#include "collections/vector.h"
+#include "graphics/gthread.h"
+#include "graphics/qtgui.h"
+#include "guiactions.h"
+
+namespace {
+
+std::string argument(int index) {
+    QtGui* gui = QtGui::instance();
+    return gui->getArgc() > index ? gui->getArgv()[index] : "";
+}
+
+// Straight to the process's standard output: the crashed thread may hold stdout's lock.
+void writeOut(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+#ifdef WITH_CONSOLE
+const char* const REPORT_START = "*** TOLVANE C++ LIBRARY";
+
+QAction* consoleQuitAction() {
+    for (QAction* action : getConsoleWindow()->getWidget()->findChildren<QAction*>()) {
+        if (action->text() == "&Quit") {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+bool consoleTerminated() {
+    return getConsoleWindowTitle().find("[Terminated]") != std::string::npos;
+}
+
+// The title, and the console's text from the report's first line on.
+void showConsoleAndQuit() {
+    std::string shown =
+        getConsoleWindow()->getWidget()->findChild<QTextEdit*>()->toPlainText().toStdString();
+    std::size_t report = shown.rfind(REPORT_START);
+    writeOut("title: " + getConsoleWindowTitle() + "\nconsole:\n" +
+             (report == std::string::npos ? "(no report)\n" : shown.substr(report)));
+    consoleQuitAction()->trigger();
+}
+#endif
+
+void endOnInputLine() {
+    GThread::runOnQtGuiThread([] {
+        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+            notifier->setEnabled(false);
+#ifdef WITH_CONSOLE
+            whenOnGui(consoleTerminated, showConsoleAndQuit);
+#else
+            writeOut("still answering\n");
+            QCoreApplication::exit(0);
+#endif
+        });
+    });
+}
+
+// Each level's result is used after the call, so no compiler turns these into
+// loops; the base cases never hold.
+int rotate(std::string s) {
+    if (s.empty()) {
+        return 0;
+    }
+    std::string t = s.substr(1) + s[0];
+    return rotate(t) + 1;
+}
+
+int total(Vector<int> values) {
+    if (values.isEmpty()) {
+        return 0;
+    }
+    return total(values) + values[0];
+}
+
+template <int FRAME>
+int printEachLevel(int n) {
+    volatile char local[FRAME];
+    local[0] = static_cast<char>(n);
+    if (n < 0) {
+        return 0;
+    }
+    std::cout << "level " << n << std::endl;
+    return printEachLevel<FRAME>(n + 1) + local[0];
+}
+
+int printWithFrame(int frame) {
+    switch (frame) {
+    case 64:
+        return printEachLevel<64>(0);
+    case 80:
+        return printEachLevel<80>(0);
+    case 96:
+        return printEachLevel<96>(0);
+    case 128:
+        return printEachLevel<128>(0);
+    case 176:
+        return printEachLevel<176>(0);
+    case 192:
+        return printEachLevel<192>(0);
+    case 256:
+        return printEachLevel<256>(0);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+int studentMain() {
+    endOnInputLine();
+    std::string shape = argument(1);
+    if (shape == "strings") {
+        return rotate("the quick brown fox jumps over the lazy dog");
+    }
+    if (shape == "vector") {
+        return total(Vector<int>(20, 1));
+    }
+    if (shape == "print") {
+        return printWithFrame(std::stoi(argument(2)));
+    }
+    return -1;
+}

@@ -1,0 +1,110 @@
+// Infinite recursion in the shapes beginners write, without and with the
+// console: wherever the stack runs out (inside the allocator, inside the
+// output's hand-over to the GUI thread), the program must report the overflow
+// with its hint, the console must show the report and "[Terminated]", and the
+// GUI thread must still answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "endtexts.h"
+#include "support/childprocess.h"
+#include "threadsanitizer.h"
+
+namespace {
+
+using childprocess::ChildResult;
+
+struct RecursionCase {
+    std::vector<std::string> shape;
+    bool console;
+};
+
+void PrintTo(const RecursionCase& c, std::ostream* out) {
+    for (const std::string& word : c.shape) {
+        *out << word << " ";
+    }
+    *out << (c.console ? "with console" : "without console");
+}
+
+std::string caseName(const testing::TestParamInfo<RecursionCase>& info) {
+    std::string name = info.param.console ? "console" : "plain";
+    for (const std::string& word : info.param.shape) {
+        name += "_" + word;
+    }
+    return name;
+}
+
+// Printing at each level stopped at every point of the output's hand-over, frame size by frame
+// size.
+const std::vector<std::string> SHAPES[] = {
+    {"strings"},      {"vector"},       {"print", "64"},  {"print", "80"},  {"print", "96"},
+    {"print", "128"}, {"print", "176"}, {"print", "192"}, {"print", "256"},
+};
+
+std::vector<RecursionCase> allCases() {
+    std::vector<RecursionCase> cases;
+    for (bool console : {false, true}) {
+        for (const std::vector<std::string>& shape : SHAPES) {
+            cases.push_back({shape, console});
+        }
+    }
+    return cases;
+}
+
+std::string crashReport(const std::string& program) {
+    return "\n*** TOLVANE C++ LIBRARY\n*** The " + program +
+           " program has terminated unexpectedly (crashed)\n*** " + SEGFAULT_LABEL + "\n\n    " +
+           SEGFAULT_DETAILS + "\n\n*** To get more information about a program crash,\n" +
+           REPORT_END + STACK_OVERFLOW_HINT;
+}
+
+// The end of a child's standard output, which holds a line for each level before it.
+std::string ending(const std::string& out) {
+    return out.substr(out.size() - std::min<size_t>(out.size(), 2000));
+}
+
+class RunawayRecursionTest : public testing::TestWithParam<RecursionCase> {};
+
+TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
+    const RecursionCase& c = GetParam();
+#ifdef UNDER_THREAD_SANITIZER
+    // Beside its call record: an overflow inside its allocator goes unreported, and its own
+    // flush at exit waits for a standard stream that the stopped thread holds.
+    GTEST_SKIP() << "ThreadSanitizer's runtime does not survive the overflow";
+#endif
+    std::string program = c.console ? "runaway_recursion_console" : "runaway_recursion";
+    std::vector<std::string> command = {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program};
+    command.insert(command.end(), c.shape.begin(), c.shape.end());
+    std::string report = crashReport(program);
+    std::vector<ChildResult> results =
+        childprocess::runChildren(childprocess::runsPerCase(), command, report);
+    for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
+        const ChildResult& result = results[run];
+        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
+        EXPECT_EQ(result.exitStatus, 0);
+        // Once: the console shows the report without echoing it again.
+        EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(report), result.err.rfind(report)) << result.err;
+        if (c.console) {
+            EXPECT_NE(result.out.find("title: " + program + " Console [Terminated]\n"),
+                      std::string::npos)
+                << ending(result.out);
+            // The console shows the report from its first line on.
+            EXPECT_NE(result.out.find("console:\n" + report.substr(1)), std::string::npos)
+                << ending(result.out);
+            EXPECT_NE(result.out.find(CLOSE_TEXT), std::string::npos) << ending(result.out);
+        } else {
+            EXPECT_NE(result.out.find("still answering\n"), std::string::npos)
+                << ending(result.out);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RunawayRecursionTest, testing::ValuesIn(allCases()), caseName);
+
+} // namespace
