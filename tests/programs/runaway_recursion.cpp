@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <iostream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -114,25 +115,15 @@ int printEachLevel(int n) {
     return printEachLevel<FRAME>(n + 1) + local[0];
 }
 
+// The frame sizes at which printing each level once froze the console, and some around them.
+const std::map<int, int (*)(int)> PRINT_WITH_FRAME = {
+    {64, printEachLevel<64>},   {80, printEachLevel<80>},   {96, printEachLevel<96>},
+    {128, printEachLevel<128>}, {176, printEachLevel<176>}, {192, printEachLevel<192>},
+    {256, printEachLevel<256>}};
+
 int printWithFrame(int frame) {
-    switch (frame) {
-    case 64:
-        return printEachLevel<64>(0);
-    case 80:
-        return printEachLevel<80>(0);
-    case 96:
-        return printEachLevel<96>(0);
-    case 128:
-        return printEachLevel<128>(0);
-    case 176:
-        return printEachLevel<176>(0);
-    case 192:
-        return printEachLevel<192>(0);
-    case 256:
-        return printEachLevel<256>(0);
-    default:
-        return -1;
-    }
+    auto found = PRINT_WITH_FRAME.find(frame);
+    return found == PRINT_WITH_FRAME.end() ? -1 : found->second(0);
 }
 
 } // namespace
