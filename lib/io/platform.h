@@ -11,9 +11,10 @@ namespace platform {
 
 void filelib_createDirectory(const std::string& path);
 // Creates a new file beside path under a name nobody else holds, stored in name; never opens an
-// existing file or follows a link. The name fits wherever path's own name does. The file has the
-// permission bits of the regular file it is to replace, else the umask's default. Returns its
-// descriptor, or -1 with errno telling why.
+// existing file or follows a link. The name fits wherever path's own name does; where that is too
+// long for the file system, nothing is made (ENAMETOOLONG). The file has the permission bits of
+// the regular file it is to replace, else the umask's default. Returns its descriptor, or -1 with
+// errno telling why.
 int filelib_createFileBeside(const std::string& path, std::string& name);
 // Syncs and closes the file made by filelib_createFileBeside and renames it over path; on any
 // failure it is removed instead and errno tells why.
