@@ -179,6 +179,10 @@ void filelib_deleteFile(const std::string& path) {
     std::remove(path.c_str());
 }
 
+void filelib_unlinkFile(const char* path) {
+    unlink(path);
+}
+
 std::string filelib_expandPathname(const std::string& path) {
     if (path.empty()) {
         return "";

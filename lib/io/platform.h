@@ -21,6 +21,8 @@ int filelib_createFileBeside(const std::string& path, std::string& name);
 bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path);
 void filelib_discardFileBeside(int fd, const std::string& name);
 void filelib_deleteFile(const std::string& path);
+// Removes the file at path with unlink(2) alone, so that a signal handler may call it.
+void filelib_unlinkFile(const char* path);
 std::string filelib_expandPathname(const std::string& path);
 bool filelib_fileExists(const std::string& path);
 std::string filelib_getAbsolutePath(const std::string& path);
