@@ -18,7 +18,9 @@ set(TOLVANE_LAYER_core
     io/atomicfilewriter.cpp io/atomicfilewriter.h
     io/filelib.cpp io/filelib.h
     io/httpserver.cpp io/httpserver.h
+    io/openfiles.cpp io/openfiles.h
     io/platform.cpp io/platform.h
+    io/removallist.cpp io/removallist.h
     io/simpio.cpp io/simpio.h
     system/error.cpp system/error.h
     util/diff.cpp util/diff.h

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "graphics/gthread.h"
 #include "io/atomicfilewriter.h"
@@ -55,13 +56,20 @@ std::string sizeText(long long bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// A full disk says so; any other failure of the file keeps the one text for a file that cannot
-// be written.
+// The causes of a failed file that a message names; any other keeps the one text for a file
+// that cannot be written.
+const std::pair<int, const char*> NAMED_CAUSES[] = {
+    {ENOSPC, "no space is left on the device"},
+    {ENAMETOOLONG, "the file name is too long"},
+};
+
 [[noreturn]] void cannotWrite(const std::string& member, const std::string& filename,
                               const tolvanelib::AtomicFileWriter& file) {
-    if (file.failure() == ENOSPC) {
-        error("GDownloader::" + member + ": cannot write file " + filename +
-              ": no space is left on the device");
+    for (const auto& cause : NAMED_CAUSES) {
+        if (file.failure() == cause.first) {
+            error("GDownloader::" + member + ": cannot write file " + filename + ": " +
+                  cause.second);
+        }
     }
     error("GDownloader::" + member + ": cannot open file " + filename + " for writing");
 }

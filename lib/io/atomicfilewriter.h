@@ -8,8 +8,9 @@ namespace tolvanelib {
 // Writes a file piece by piece into a new file beside its target and renames that over the
 // target on commit: readers never see half a file, a symbolic link at the target is replaced
 // rather than followed, and a writer dropped before its commit leaves nothing behind, nor does
-// one still open when the process exits. The new file keeps the permission bits of the file it
-// replaces. Any thread may use a writer, one at a time.
+// one still open when the process exits or an interrupt, termination or hang-up signal ends it.
+// The new file keeps the permission bits of the file it replaces. Any thread may use a writer,
+// one at a time.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& filename);
@@ -34,6 +35,8 @@ private:
 
     std::string _filename;
     std::string _tempName;
+    // Where the new file's name is kept for removal when the process ends.
+    int _slot = -1;
     int _fd = -1;
     int _failure = 0;
 };

@@ -78,7 +78,8 @@ bool replacedPermissions(const std::string& path, mode_t& mode) {
 }
 
 // A name in path's folder that ends in suffix: path's own name, cut short where that would make
-// the name longer than the folder's file system takes, at a character's start.
+// the name longer than the folder's file system takes, at a character's start. Empty when path's
+// own name is already too long, as nothing could be renamed to it.
 std::string nameBeside(const std::string& path, const std::string& suffix) {
     const size_t slash = path.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -86,6 +87,9 @@ std::string nameBeside(const std::string& path, const std::string& suffix) {
     std::string stem = path.substr(nameStart);
     const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const size_t maxLength = limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+    if (stem.size() > maxLength) {
+        return "";
+    }
     if (stem.size() + suffix.size() > maxLength) {
         size_t kept = maxLength > suffix.size() ? maxLength - suffix.size() : 0;
         while (kept > 0 && (static_cast<unsigned char>(stem[kept]) & 0xC0) == 0x80) {
@@ -135,6 +139,10 @@ int filelib_createFileBeside(const std::string& path, std::string& name) {
     const int attempts = 100;
     for (int i = 0; i < attempts; i++) {
         name = nameBeside(path, suffix + std::to_string(counter++) + ".tmp");
+        if (name.empty()) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 && replacing) {
             // The umask may have taken bits that the replaced file had.
@@ -169,6 +177,10 @@ void filelib_discardFileBeside(int fd, const std::string& name) {
 
 void filelib_deleteFile(const std::string& path) {
     std::remove(path.c_str());
+}
+
+void filelib_unlinkFile(const char* path) {
+    unlink(path);
 }
 
 std::string filelib_expandPathname(const std::string& path) {

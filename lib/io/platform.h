@@ -11,15 +11,18 @@ namespace platform {
 
 void filelib_createDirectory(const std::string& path);
 // Creates a new file beside path under a name nobody else holds, stored in name; never opens an
-// existing file or follows a link. The name fits wherever path's own name does. The file has the
-// permission bits of the regular file it is to replace, else the umask's default. Returns its
-// descriptor, or -1 with errno telling why.
+// existing file or follows a link. The name fits wherever path's own name does; where that is too
+// long for the file system, nothing is made (ENAMETOOLONG). The file has the permission bits of
+// the regular file it is to replace, else the umask's default. Returns its descriptor, or -1 with
+// errno telling why.
 int filelib_createFileBeside(const std::string& path, std::string& name);
 // Syncs and closes the file made by filelib_createFileBeside and renames it over path; on any
 // failure it is removed instead and errno tells why.
 bool filelib_commitFileBeside(int fd, const std::string& name, const std::string& path);
 void filelib_discardFileBeside(int fd, const std::string& name);
 void filelib_deleteFile(const std::string& path);
+// Removes the file at path with unlink(2) alone, so that a signal handler may call it.
+void filelib_unlinkFile(const char* path);
 std::string filelib_expandPathname(const std::string& path);
 bool filelib_fileExists(const std::string& path);
 std::string filelib_getAbsolutePath(const std::string& path);

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,11 +124,19 @@ TEST_F(AtomicFileWriterTest, AFullDeviceIsReportedAndTheTargetKept) {
     EXPECT_EQ(entries(), std::vector<std::string>{"target"});
 }
 
+// A name longer than the file system takes is refused at once, not at the commit.
 TEST_F(AtomicFileWriterTest, WhyTheFileCouldNotBeMadeIsKept) {
-    AtomicFileWriter writer(folder + "/missing/target");
-    EXPECT_FALSE(writer.isOpen());
-    EXPECT_EQ(writer.failure(), ENOENT);
-    EXPECT_FALSE(writer.commit());
+    const std::pair<std::string, int> targets[] = {
+        {"missing/target", ENOENT},
+        {std::string(pathconf(folder.c_str(), _PC_NAME_MAX) + 1, 'n'), ENAMETOOLONG},
+    };
+    for (const auto& target : targets) {
+        AtomicFileWriter writer(folder + "/" + target.first);
+        EXPECT_FALSE(writer.isOpen());
+        EXPECT_EQ(writer.failure(), target.second) << std::strerror(writer.failure());
+        EXPECT_FALSE(writer.commit());
+        EXPECT_TRUE(entries().empty());
+    }
     AtomicFileWriter fine(folder + "/target");
     EXPECT_EQ(fine.failure(), 0);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "collections/errormessage.h"
 #include "graphics/gthread.h"
@@ -314,12 +315,23 @@ TEST_F(GDownloaderFiles, WritesOnlyWhatAWholeSuccessfulReplyBrought) {
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"page.txt"});
 }
 
-TEST_F(GDownloaderFiles, MissingFolderRaisesAndCreatesNothing) {
+// A name one byte longer than the file system takes could never stand at the target.
+TEST_F(GDownloaderFiles, TargetsThatCannotBeMadeRaiseBeforeAnythingIsSent) {
     LocalHttpServer server;
     GDownloader downloader;
-    const std::string target = folder + "/no/such/page.txt";
-    EXPECT_EQ(messageOf([&] { downloader.downloadToFile(server.url("/text"), target); }),
-              "GDownloader::downloadToFile: cannot open file " + target + " for writing");
+    const std::string missingFolder = folder + "/no/such/page.txt";
+    const std::string tooLong =
+        folder + "/" + std::string(pathconf(folder.c_str(), _PC_NAME_MAX) + 1, 'n');
+    const std::string caller = "GDownloader::downloadToFile: ";
+    const std::pair<std::string, std::string> targets[] = {
+        {missingFolder, caller + "cannot open file " + missingFolder + " for writing"},
+        {tooLong, caller + "cannot write file " + tooLong + ": the file name is too long"},
+    };
+    for (const auto& target : targets) {
+        EXPECT_EQ(messageOf([&] { downloader.downloadToFile(server.url("/text"), target.first); }),
+                  target.second);
+    }
+    EXPECT_TRUE(server.requestHeads().empty());
     EXPECT_TRUE(folderEntries(folder).empty());
 }
 

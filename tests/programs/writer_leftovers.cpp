@@ -12,10 +12,13 @@
 
 #include <QByteArray>
 #include <QTcpSocket>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +69,50 @@ bool answerWithAPiece(const std::string& path, QTcpSocket* socket) {
     return true;
 }
 
+// The ways that end by a signal, as Ctrl+C, a kill or a closed terminal do.
+const std::map<std::string, int> SIGNAL_OF_WAY = {
+    {"download-SIGINT", SIGINT},
+    {"download-SIGTERM", SIGTERM},
+    {"download-SIGHUP", SIGHUP},
+};
+
+std::atomic<bool> ownHandlerRan{false};
+
+void ownHandler(int /*signal*/) {
+    ownHandlerRan = true;
+}
+
+// A program's own SIGINT handler, or its ignoring SIGINT, is left as it is: SIGINT does not
+// end it, and a SIGTERM that follows removes the new file all the same.
+void setUpSignals(const std::string& way) {
+    if (way == "download-SIGINT-ignored") {
+        signal(SIGINT, SIG_IGN);
+    } else if (way == "download-SIGINT-own-handler") {
+        signal(SIGINT, ownHandler);
+    }
+}
+
+void endDuringDownload(const std::string& way) {
+    if (way == "download-exit") {
+        exit(5);
+    } else if (way == "download-close-console") {
+#ifdef WITH_CONSOLE
+        GThread::runOnQtGuiThreadAsync([] { getConsoleWindow()->getWidget()->close(); });
+#endif
+    } else if (way == "download-SIGINT-ignored") {
+        kill(getpid(), SIGINT);
+        kill(getpid(), SIGTERM);
+    } else if (way == "download-SIGINT-own-handler") {
+        kill(getpid(), SIGINT);
+        while (!ownHandlerRan) {
+            std::this_thread::yield();
+        }
+        kill(getpid(), SIGTERM);
+    } else {
+        kill(getpid(), SIGNAL_OF_WAY.at(way));
+    }
+}
+
 } // namespace
 
 int studentMain() {
@@ -91,16 +138,20 @@ int studentMain() {
             }
         }).detach();
         whenNewFileBegun(folder, [] { exit(4); });
-    } else if (way == "download-exit" || way == "download-close-console") {
+    } else if (way == "SIGTERM-while-writers-come-and-go") {
+        for (int k = 0; k < 4; k++) {
+            std::thread([target] {
+                while (true) {
+                    tolvanelib::AtomicFileWriter writer(target);
+                    writer.write("new", 3);
+                }
+            }).detach();
+        }
+        whenNewFileBegun(folder, [] { kill(getpid(), SIGTERM); });
+    } else if (way.rfind("download-", 0) == 0) {
+        setUpSignals(way);
         LocalHttpServer server(answerWithAPiece);
-        whenNewFileBegun(folder, [way] {
-            if (way == "download-exit") {
-                exit(5);
-            }
-#ifdef WITH_CONSOLE
-            GThread::runOnQtGuiThreadAsync([] { getConsoleWindow()->getWidget()->close(); });
-#endif
-        });
+        whenNewFileBegun(folder, [way] { endDuringDownload(way); });
         GDownloader downloader;
         downloader.downloadToFile(server.url("/piece"), target);
     }

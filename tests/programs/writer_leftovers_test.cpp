@@ -2,6 +2,7 @@
 // the process ends, the target keeps its old contents and nothing else is left beside it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,8 @@ using childprocess::ChildResult;
 struct Way {
     std::string program;
     std::string name;
-    int exitStatus;
+    int exitStatus; // -1 when the child must end by a signal
+    int signal;
     std::string out;
 };
 
@@ -43,7 +45,8 @@ TEST_P(WriterLeftoversTest, LeaveOnlyTheOldTarget) {
     std::vector<ChildResult> results = childprocess::runChildren(
         count, {std::string(TOLVANE_PROGRAMS_DIR) + "/" + way.program, way.name, runs.path}, "");
     for (const ChildResult& result : results) {
-        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
+        EXPECT_EQ(result.exited, way.signal == 0) << result.err;
+        EXPECT_EQ(result.signal, way.signal) << result.err;
         EXPECT_EQ(result.exitStatus, way.exitStatus) << result.err;
         EXPECT_EQ(result.out, way.out);
         EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
@@ -62,11 +65,20 @@ TEST_P(WriterLeftoversTest, LeaveOnlyTheOldTarget) {
 }
 
 const Way WAYS[] = {
-    {"writer_leftovers", "exit", 3, ""},
-    {"writer_leftovers", "exit-while-helper-writes", 4, ""},
-    {"writer_leftovers", "download-exit", 5, ""},
-    {"writer_leftovers_console", "exit", 3, ""},
-    {"writer_leftovers_console", "download-close-console", 0, CLOSE_TEXT},
+    {"writer_leftovers", "exit", 3, 0, ""},
+    {"writer_leftovers", "exit-while-helper-writes", 4, 0, ""},
+    {"writer_leftovers", "download-exit", 5, 0, ""},
+    {"writer_leftovers", "SIGTERM-while-writers-come-and-go", -1, SIGTERM, ""},
+    {"writer_leftovers", "download-SIGINT", -1, SIGINT, ""},
+    {"writer_leftovers", "download-SIGTERM", -1, SIGTERM, ""},
+    {"writer_leftovers", "download-SIGHUP", -1, SIGHUP, ""},
+    {"writer_leftovers", "download-SIGINT-ignored", -1, SIGTERM, ""},
+    {"writer_leftovers", "download-SIGINT-own-handler", -1, SIGTERM, ""},
+    {"writer_leftovers_console", "exit", 3, 0, ""},
+    {"writer_leftovers_console", "download-close-console", 0, 0, CLOSE_TEXT},
+    {"writer_leftovers_console", "download-SIGINT", -1, SIGINT, ""},
+    {"writer_leftovers_console", "download-SIGTERM", -1, SIGTERM, ""},
+    {"writer_leftovers_console", "download-SIGHUP", -1, SIGHUP, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, WriterLeftoversTest, testing::ValuesIn(WAYS));

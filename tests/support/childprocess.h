@@ -102,7 +102,10 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        // As a terminal starts a program, whatever this process ignores.
+        for (int number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+            signal(number, SIG_DFL);
+        }
         dup2(inPipe[0], STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
