@@ -51,7 +51,9 @@ set(TOLVANE_LAYER_runtime
     system/crashchannel.cpp system/crashchannel.h
     system/exceptions.cpp system/exceptions.h
     system/os.cpp system/os.h
-    system/signalstack.cpp system/signalstack.h)
+    system/signalstack.cpp system/signalstack.h
+    system/spareheap.cpp system/spareheap.h
+    system/streamlocks.cpp system/streamlocks.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.
 set(TOLVANE_LAYER_graphics

@@ -10,6 +10,7 @@
 #include "system/crashchannel.h"
 #include "system/error.h"
 #include "system/exceptions.h"
+#include "system/spareheap.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void initializeLibrary(int argc, char** argv) {
     }
     initialized = true;
     GThread::setGuiThread();
+    guardAllocatorOnThisThread();
     if (argc > 0) {
         parseArgsQt(argc, argv);
     }

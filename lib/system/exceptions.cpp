@@ -20,12 +20,15 @@
 #include "system/crashchannel.h"
 #include "system/error.h"
 #include "system/signalstack.h"
+#include "system/spareheap.h"
+#include "system/streamlocks.h"
 #include "util/strlib.h"
 
 namespace exceptions {
 namespace {
 
-const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT};
+// SIGBUS too, a crash as much as the others (a mapped file cut short, say).
+const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS};
 
 const char* const STACK_OVERFLOW_HINT =
     "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
@@ -243,16 +246,11 @@ FixedText<SIGNAL_REPORT_CAPACITY> signalReport(int signal, const char* hint) {
     return report;
 }
 
-// A thread whose stack ran out may hold any lock, the allocator's or the
-// console's: its report goes straight to standard error and reaches the
-// console through the crash channel, and the thread stops at once.
-[[noreturn]] void stopAfterStackOverflow(std::string_view report) {
-    writeToRealStandardError(report);
-    tolvanelib::sendCrashReport(report, GThread::iAmRunningOnTheStudentThread());
-    interruptIfDebug();
-    native_thread_park();
-}
-
+// A thread that a signal stops may hold any lock: the allocator's (a double
+// free, or a stack that ran out inside malloc), the console's (a bad pointer
+// printed) or a standard stream's. Its report goes straight to standard error
+// and reaches the console through the crash channel, the streams it holds are
+// let go, and the thread stops at once.
 void handleFatalSignal(int signal, bool stackOverflow) {
     setSignalHandlersToDefault();
     threadStopped = true;
@@ -263,12 +261,13 @@ void handleFatalSignal(int signal, bool stackOverflow) {
         std::raise(signal);
         return;
     }
-    if (stackOverflow) {
-        stopAfterStackOverflow(text);
+    if (tolvanelib::isInsideAllocator()) {
+        tolvanelib::abandonHeap();
     }
-    writeReport(text);
+    tolvanelib::releaseStreamLocksHeldHere();
+    writeToRealStandardError(text);
+    tolvanelib::sendCrashReport(text, GThread::iAmRunningOnTheStudentThread());
     interruptIfDebug();
-    tellConsoleIfStudentThread();
     native_thread_park();
 }
 
@@ -286,6 +285,7 @@ void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
 // The handler runs on the thread's signal stack, as its own stack may be used up.
 void installSignalHandlers() {
     keepApplicationNameCopy();
+    tolvanelib::learnStreamLocks();
     struct sigaction action = {};
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);

@@ -86,6 +86,8 @@ void crashOnStudentThread(const std::string& kind) {
         std::raise(SIGILL);
     } else if (kind == "sigsegv") {
         std::raise(SIGSEGV);
+    } else if (kind == "sigbus") {
+        std::raise(SIGBUS);
     }
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <functional>
+#include <unistd.h>
 
 #include "graphics/gthread.h"
 
@@ -23,4 +25,16 @@ inline void whenOnGui(std::function<bool()> condition, std::function<void()> act
 
 inline bool mainHasReturned() {
     return !GThread::getStudentThread()->isRunning();
+}
+
+// Runs action on the GUI thread once a line arrives on standard input: after a crash the GUI thread
+// cannot see the report, and the test sends a line once it has read it.
+inline void onInputLine(std::function<void()> action) {
+    GThread::runOnQtGuiThread([action] {
+        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, [notifier, action] {
+            notifier->setEnabled(false);
+            action();
+        });
+    });
 }

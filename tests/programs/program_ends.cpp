@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -25,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "graphics/gdiffgui.h"
@@ -46,18 +46,6 @@ GWindow* window = nullptr;
 std::string argument(int index) {
     QtGui* gui = QtGui::instance();
     return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
-
-// After a crash the GUI thread cannot see the report; the test sends a line
-// on standard input once it has read it.
-void onInputLine(std::function<void()> action) {
-    GThread::runOnQtGuiThread([action] {
-        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, [notifier, action] {
-            notifier->setEnabled(false);
-            action();
-        });
-    });
 }
 
 #ifdef WITH_CONSOLE
@@ -103,6 +91,12 @@ void crashInsideNextAppend(bool bySignal) {
     });
 }
 
+// After a crash the console shows the report, and its title says that the program ended.
+bool consoleShowsCrash() {
+    return getConsoleWindowTitle().find("[Terminated]") != std::string::npos &&
+           consoleEdit()->toPlainText().contains("*** TOLVANE C++ LIBRARY");
+}
+
 bool consoleIsReading() {
     return getConsoleWindow()->getUserInputStart() >= 0;
 }
@@ -120,6 +114,14 @@ void endFromGui() {
     } else {
         QCoreApplication::exit(0);
     }
+#endif
+}
+
+void endAfterCrash() {
+#ifdef WITH_CONSOLE
+    whenOnGui(consoleShowsCrash, endFromGui);
+#else
+    endFromGui();
 #endif
 }
 
@@ -167,6 +169,19 @@ void writeThroughWildPointer() {
     *pointer = 1;
 }
 
+// An array deleted twice: the C library finds it out inside free, holding the allocator's lock.
+void deleteTwice() {
+    int* volatile numbers = new int[500];
+    delete[] numbers;
+    delete[] numbers;
+}
+
+// What printing a string that was already freed does: the fault strikes inside the output's own
+// write, with its lock held.
+void printDanglingText() {
+    std::cout << std::string_view(reinterpret_cast<const char*>(0x10), 100) << std::endl;
+}
+
 [[noreturn]] void waitForTheEnd() {
     while (true) {
         pause(5);
@@ -208,8 +223,9 @@ int studentMain() {
     if (path == "end-of-input") {
         readToEndOfInput();
     }
-    if (path == "crash" || path == "stack-overflow" || path == "wild-pointer") {
-        onInputLine(endFromGui);
+    if (path == "crash" || path == "stack-overflow" || path == "wild-pointer" ||
+        path == "delete-twice" || path == "print-dangling") {
+        onInputLine(endAfterCrash);
     }
     if (path == "stack-overflow-helper") {
         onInputLine([] { exit(8); });
@@ -266,6 +282,10 @@ int studentMain() {
         waitForTheEnd();
     } else if (path == "wild-pointer") {
         writeThroughWildPointer();
+    } else if (path == "delete-twice") {
+        deleteTwice();
+    } else if (path == "print-dangling") {
+        printDanglingText();
     }
     return 0;
 }

@@ -19,6 +19,9 @@ using childprocess::ChildResult;
 const int PRINTED_LINES = 20;
 
 const std::string ERROR_LABEL = "A fatal error was reported:";
+const std::string ABORT_LABEL = "An abort error (SIGABRT) was raised during program execution";
+const std::string ABORT_DETAILS =
+    "This error is raised by system functions that detect corrupt state";
 
 enum Needs { ANY, WINDOW, CONSOLE };
 
@@ -58,6 +61,9 @@ const Path PATHS[] = {
     {"stack-overflow-gui", -1, SIGSEGV, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY, "",
      STACK_OVERFLOW_HINT},
     {"wild-pointer", 0, 0, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY},
+    // Faults met with a lock held: the allocator's, and the output's own.
+    {"delete-twice", 0, 0, ABORT_LABEL, ABORT_DETAILS, ANY},
+    {"print-dangling", 0, 0, SEGFAULT_LABEL, SEGFAULT_DETAILS, ANY},
 };
 
 const Path DIALOG_CLOSED = {"dialog-closed", 3, 0, "", "", ANY};
@@ -94,7 +100,8 @@ std::string expectedOutput(const EndCase& c) {
     bool consoleClosed =
         c.console && (c.path.name == "return" || c.path.name == "quit-key" ||
                       c.path.name == "end-of-input" || c.path.name == "crash" ||
-                      c.path.name == "stack-overflow" || c.path.name == "wild-pointer");
+                      c.path.name == "stack-overflow" || c.path.name == "wild-pointer" ||
+                      c.path.name == "delete-twice" || c.path.name == "print-dangling");
     if (consoleClosed || c.path.name == "close-exit") {
         out += CLOSE_TEXT;
     }
@@ -143,6 +150,11 @@ TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
 #ifdef UNDER_THREAD_SANITIZER
     if (!c.path.hint.empty()) {
         GTEST_SKIP() << "ThreadSanitizer's own call record overflows first";
+    }
+#endif
+#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+    if (c.path.name == "delete-twice") {
+        GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
     }
 #endif
     std::string program = c.console ? "program_ends_console" : "program_ends";

@@ -1,10 +1,13 @@
 // Infinite recursion in the shapes beginners write, chosen by its arguments:
-//   runaway_recursion strings | vector | print <frame bytes>
+//   runaway_recursion strings | vector | print <frame bytes> | ticks printf|cout
 // "strings" and "vector" pass a heap-held value down every level, so the stack
 // runs out inside the allocator; "print" writes a line at every level, so it
 // runs out inside the output's hand-over. Once runaway_recursion_test has read
 // the crash report, a line on standard input makes the GUI thread say what the
-// console shows and end the program. Built twice: runaway_recursion_console
+// console shows and end the program. "ticks" prints each level with printf or
+// std::cout, so the stack runs out holding the standard output's lock, while a
+// timer listener prints all along; after the report it prints thirty more
+// ticks and exits with status 0. Built twice: runaway_recursion_console
 // includes the console header and so runs with the graphical console.
 #ifdef WITH_CONSOLE
 #include "console/console.h"
@@ -16,7 +19,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -24,6 +29,7 @@
 
 #include "collections/vector.h"
 #include "graphics/gthread.h"
+#include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
 
@@ -72,18 +78,37 @@ void showConsoleAndQuit() {
 }
 #endif
 
+const int TICKS_AFTER_REPORT = 30;
+
+// Both set and read on the GUI thread.
+bool reportRead = false;
+
 void endOnInputLine() {
-    GThread::runOnQtGuiThread([] {
-        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
-            notifier->setEnabled(false);
+    onInputLine([] {
 #ifdef WITH_CONSOLE
-            whenOnGui(consoleTerminated, showConsoleAndQuit);
+        whenOnGui(consoleTerminated, showConsoleAndQuit);
 #else
-            writeOut("still answering\n");
-            QCoreApplication::exit(0);
+        writeOut("still answering\n");
+        QCoreApplication::exit(0);
 #endif
-        });
+    });
+}
+
+// Prints on the GUI thread every few milliseconds, through the standard output
+// that the overflowing thread keeps busy.
+void tickAlong() {
+    onInputLine([] { reportRead = true; });
+    auto* window = new GWindow(200, 100);
+    window->setTimerListener(10, [] {
+        static int ticksAfterReport = 0;
+        if (!reportRead) {
+            std::cout << "tick" << std::endl;
+            return;
+        }
+        std::cout << "tick after report " << ++ticksAfterReport << std::endl;
+        if (ticksAfterReport == TICKS_AFTER_REPORT) {
+            exit(0);
+        }
     });
 }
 
@@ -115,6 +140,16 @@ int printEachLevel(int n) {
     return printEachLevel<FRAME>(n + 1) + local[0];
 }
 
+int printfEachLevel(int n) {
+    volatile char local[32];
+    local[0] = static_cast<char>(n);
+    if (n < 0) {
+        return 0;
+    }
+    std::printf("level %d\n", n);
+    return printfEachLevel(n + 1) + local[0];
+}
+
 // The frame sizes at which printing each level once froze the console, and some around them.
 const std::map<int, int (*)(int)> PRINT_WITH_FRAME = {
     {64, printEachLevel<64>},   {80, printEachLevel<80>},   {96, printEachLevel<96>},
@@ -129,8 +164,12 @@ int printWithFrame(int frame) {
 } // namespace
 
 int studentMain() {
-    endOnInputLine();
     std::string shape = argument(1);
+    if (shape == "ticks") {
+        tickAlong();
+        return argument(2) == "printf" ? printfEachLevel(0) : printEachLevel<32>(0);
+    }
+    endOnInputLine();
     if (shape == "strings") {
         return rotate("the quick brown fox jumps over the lazy dog");
     }

@@ -41,8 +41,18 @@ std::string caseName(const testing::TestParamInfo<RecursionCase>& info) {
 // Printing at each level stopped at every point of the output's hand-over, frame size by frame
 // size.
 const std::vector<std::string> SHAPES[] = {
-    {"strings"},      {"vector"},       {"print", "64"},  {"print", "80"},  {"print", "96"},
-    {"print", "128"}, {"print", "176"}, {"print", "192"}, {"print", "256"},
+    {"strings"},
+    {"vector"},
+    {"print", "64"},
+    {"print", "80"},
+    {"print", "96"},
+    {"print", "128"},
+    {"print", "176"},
+    {"print", "192"},
+    {"print", "256"},
+    // The stack runs out holding the standard output's lock while a listener prints.
+    {"ticks", "printf"},
+    {"ticks", "cout"},
 };
 
 std::vector<RecursionCase> allCases() {
@@ -90,7 +100,13 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
         // Once: the console shows the report without echoing it again.
         EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find(report), result.err.rfind(report)) << result.err;
-        if (c.console) {
+        if (c.shape[0] == "ticks") {
+            for (int tick = 1; tick <= 30; tick++) {
+                EXPECT_NE(result.out.find("tick after report " + std::to_string(tick) + "\n"),
+                          std::string::npos)
+                    << ending(result.out);
+            }
+        } else if (c.console) {
             EXPECT_NE(result.out.find("title: " + program + " Console [Terminated]\n"),
                       std::string::npos)
                 << ending(result.out);

@@ -1,0 +1,421 @@
+#include "system/spareheap.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// A sanitizer's allocator takes the C library's place and must stay in it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TOLVANE_UNDER_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
+#define TOLVANE_UNDER_SANITIZER
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(TOLVANE_UNDER_SANITIZER)
+#define TOLVANE_PASSES_ALLOCATOR_THROUGH
+#endif
+
+#ifdef TOLVANE_PASSES_ALLOCATOR_THROUGH
+
+// The C library's own allocator, under the names it exports for allocators that replace it.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void __libc_free(void* block);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
+}
+// NOLINTEND(bugprone-reserved-identifier)
+
+namespace {
+
+// Each spare block starts with this header, which marks it as spare: the
+// address mixed into the tag tells a header from bytes that only look like one.
+struct SpareHeader {
+    // The whole block's size, header included; for an aligned block's inner
+    // header, the distance back to the block it lies in.
+    std::size_t size;
+    std::uintptr_t tag;
+};
+static_assert(sizeof(SpareHeader) == 16, "blocks stay aligned as malloc's are");
+
+const std::uintptr_t SPARE_TAG = 0x5ba2e0b1c0c4e11dULL;
+const std::uintptr_t ALIGNED_TAG = 0x7a11e9bd5ba2e0b1ULL;
+
+// Blocks of 32 bytes to 1 MiB, each kind in a list of its own for reuse; a
+// larger one is a mapping of its own.
+const int CLASS_COUNT = 16;
+const std::size_t SMALLEST_BLOCK = 32;
+const std::size_t LARGEST_CLASS_BLOCK = SMALLEST_BLOCK << (CLASS_COUNT - 1);
+const std::size_t SLAB_SIZE = std::size_t{4} << 20;
+
+std::atomic<bool> heapAbandoned(false);
+// The calling thread's calls in progress into the C library's allocator.
+__attribute__((tls_model("initial-exec"))) thread_local int allocatorCalls = 0;
+
+// The thread that must go on after the heap is given up (the GUI thread): a
+// call of its into the C library's allocator, which may wait for a lock the
+// crashed thread holds, is broken off by this signal and made again on spare
+// memory.
+std::atomic<pid_t> guardedThread(0);
+__attribute__((tls_model("initial-exec"))) thread_local bool guardedHere = false;
+// Set while the guarded thread is inside the C library's allocator.
+thread_local sigjmp_buf* breakOffPoint = nullptr;
+
+std::mutex spareMutex;
+void* freeBlocks[CLASS_COUNT] = {};
+char* slabNext = nullptr;
+char* slabEnd = nullptr;
+
+SpareHeader* headerOf(void* block) {
+    return reinterpret_cast<SpareHeader*>(static_cast<char*>(block) - sizeof(SpareHeader));
+}
+
+std::uintptr_t tagFor(std::uintptr_t kind, const SpareHeader* header) {
+    return kind ^ reinterpret_cast<std::uintptr_t>(header);
+}
+
+bool isSpare(void* block) {
+    return headerOf(block)->tag == tagFor(SPARE_TAG, headerOf(block));
+}
+
+bool isAlignedSpare(void* block) {
+    return headerOf(block)->tag == tagFor(ALIGNED_TAG, headerOf(block));
+}
+
+int breakOffSignal() {
+    return SIGRTMIN + 3;
+}
+
+std::size_t pageSize() {
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void* mapMemory(std::size_t size) {
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return memory == MAP_FAILED ? nullptr : memory;
+}
+
+int classOf(std::size_t blockSize) {
+    int kind = 0;
+    while ((SMALLEST_BLOCK << kind) < blockSize) {
+        kind++;
+    }
+    return kind;
+}
+
+// Called with the lock held.
+char* takeClassBlock(int kind) {
+    if (void* reused = freeBlocks[kind]) {
+        std::memcpy(&freeBlocks[kind], reused, sizeof(void*));
+        return static_cast<char*>(reused) - sizeof(SpareHeader);
+    }
+    std::size_t blockSize = SMALLEST_BLOCK << kind;
+    if (static_cast<std::size_t>(slabEnd - slabNext) < blockSize) {
+        auto* slab = static_cast<char*>(mapMemory(SLAB_SIZE));
+        if (!slab) {
+            return nullptr;
+        }
+        slabNext = slab;
+        slabEnd = slab + SLAB_SIZE;
+    }
+    char* block = slabNext;
+    slabNext += blockSize;
+    return block;
+}
+
+void* spareAllocate(std::size_t size) {
+    if (size > SIZE_MAX - sizeof(SpareHeader) - pageSize()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    std::size_t needed = size + sizeof(SpareHeader);
+    char* block = nullptr;
+    std::size_t blockSize = 0;
+    if (needed > LARGEST_CLASS_BLOCK) {
+        blockSize = (needed + pageSize() - 1) / pageSize() * pageSize();
+        block = static_cast<char*>(mapMemory(blockSize));
+    } else {
+        int kind = classOf(needed);
+        blockSize = SMALLEST_BLOCK << kind;
+        std::lock_guard<std::mutex> lock(spareMutex);
+        block = takeClassBlock(kind);
+    }
+    if (!block) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    auto* header = reinterpret_cast<SpareHeader*>(block);
+    header->size = blockSize;
+    header->tag = tagFor(SPARE_TAG, header);
+    return block + sizeof(SpareHeader);
+}
+
+void* spareAllocateAligned(std::size_t alignment, std::size_t size) {
+    if (alignment <= sizeof(SpareHeader)) {
+        return spareAllocate(size);
+    }
+    if (size > SIZE_MAX - alignment - sizeof(SpareHeader)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    auto* outer = static_cast<char*>(spareAllocate(size + alignment + sizeof(SpareHeader)));
+    if (!outer) {
+        return nullptr;
+    }
+    auto start = reinterpret_cast<std::uintptr_t>(outer) + sizeof(SpareHeader);
+    auto* inner = reinterpret_cast<char*>((start + alignment - 1) / alignment * alignment);
+    SpareHeader* header = headerOf(inner);
+    header->size = static_cast<std::size_t>(inner - outer);
+    header->tag = tagFor(ALIGNED_TAG, header);
+    return inner;
+}
+
+// The block an aligned block lies in, or the block itself.
+void* outerBlock(void* block) {
+    return isAlignedSpare(block) ? static_cast<char*>(block) - headerOf(block)->size : block;
+}
+
+std::size_t spareCapacity(void* block) {
+    void* outer = outerBlock(block);
+    std::size_t skipped =
+        static_cast<std::size_t>(static_cast<char*>(block) - static_cast<char*>(outer));
+    return headerOf(outer)->size - sizeof(SpareHeader) - skipped;
+}
+
+// A block of the abandoned heap is left as it is: that heap may be corrupt and locked.
+void spareFree(void* block) {
+    if (!isSpare(block) && !isAlignedSpare(block)) {
+        return;
+    }
+    void* outer = outerBlock(block);
+    SpareHeader* header = headerOf(outer);
+    if (header->size > LARGEST_CLASS_BLOCK) {
+        munmap(header, header->size);
+        return;
+    }
+    int kind = classOf(header->size);
+    std::lock_guard<std::mutex> lock(spareMutex);
+    std::memcpy(outer, &freeBlocks[kind], sizeof(void*));
+    freeBlocks[kind] = outer;
+}
+
+void* spareAllocateZeroed(std::size_t count, std::size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    void* block = spareAllocate(count * size);
+    if (block) {
+        std::memset(block, 0, count * size);
+    }
+    return block;
+}
+
+void* spareResize(void* block, std::size_t size) {
+    bool spare = isSpare(block) || isAlignedSpare(block);
+    std::size_t capacity = spare ? spareCapacity(block) : malloc_usable_size(block);
+    if (spare && capacity >= size) {
+        return block;
+    }
+    void* resized = spareAllocate(size);
+    if (resized) {
+        std::memcpy(resized, block, capacity < size ? capacity : size);
+        spareFree(block);
+    }
+    return resized;
+}
+
+void* spareReallocate(void* block, std::size_t size) {
+    if (!block) {
+        return spareAllocate(size);
+    }
+    if (size == 0) {
+        spareFree(block);
+        return nullptr;
+    }
+    return spareResize(block, size);
+}
+
+bool abandoned() {
+    return heapAbandoned.load(std::memory_order_relaxed);
+}
+
+// The call into the C library's allocator of a thread that no crash may hold
+// up: no lock of any thread's, and nothing that lives across the jump.
+template <typename Call, typename Spare>
+__attribute__((noinline)) auto guardedPassThrough(Call call, Spare spare) {
+    sigjmp_buf point;
+    if (sigsetjmp(point, 0) != 0) {
+        return spare();
+    }
+    breakOffPoint = &point;
+    if (abandoned()) {
+        breakOffPoint = nullptr;
+        return spare();
+    }
+    auto result = call();
+    breakOffPoint = nullptr;
+    return result;
+}
+
+template <typename Call, typename Spare>
+__attribute__((noinline)) auto passAside(Call call, Spare spare) {
+    if (abandoned()) {
+        return spare();
+    }
+    return guardedPassThrough(call, spare);
+}
+
+// Straight through, counted, on the common path; spare memory or a guarded call aside.
+template <typename Call, typename Spare>
+__attribute__((always_inline)) inline auto passThrough(Call call, Spare spare) {
+    if (__builtin_expect(abandoned() || guardedHere, false)) {
+        return passAside(call, spare);
+    }
+    allocatorCalls++;
+    auto result = call();
+    allocatorCalls--;
+    return result;
+}
+
+void breakOffAllocatorCall(int /*signal*/) {
+    if (sigjmp_buf* point = breakOffPoint) {
+        breakOffPoint = nullptr;
+        siglongjmp(*point, 1);
+    }
+}
+
+bool isValidAlignment(std::size_t alignment) {
+    return alignment != 0 && (alignment & (alignment - 1)) == 0;
+}
+
+} // namespace
+
+// The allocator of the whole process: this program's definitions take the
+// place of the C library's for every library it loads.
+extern "C" {
+
+void* malloc(std::size_t size) noexcept {
+    return passThrough([=] { return __libc_malloc(size); }, [=] { return spareAllocate(size); });
+}
+
+void free(void* block) noexcept {
+    if (!block) {
+        return;
+    }
+    passThrough([=] { return __libc_free(block), 0; }, [=] { return spareFree(block), 0; });
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    return passThrough([=] { return __libc_calloc(count, size); },
+                       [=] { return spareAllocateZeroed(count, size); });
+}
+
+void* realloc(void* block, std::size_t size) noexcept {
+    return passThrough([=] { return __libc_realloc(block, size); },
+                       [=] { return spareReallocate(block, size); });
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    return passThrough([=] { return __libc_memalign(alignment, size); },
+                       [=] { return spareAllocateAligned(alignment, size); });
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept {
+    if (!isValidAlignment(alignment) || alignment % sizeof(void*) != 0) {
+        return EINVAL;
+    }
+    int savedErrno = errno;
+    void* block = memalign(alignment, size);
+    errno = savedErrno;
+    if (!block) {
+        return ENOMEM;
+    }
+    *result = block;
+    return 0;
+}
+
+void* valloc(std::size_t size) noexcept {
+    return passThrough([=] { return __libc_valloc(size); },
+                       [=] { return spareAllocateAligned(pageSize(), size); });
+}
+
+void* pvalloc(std::size_t size) noexcept {
+    return passThrough([=] { return __libc_pvalloc(size); },
+                       [=] {
+                           return spareAllocateAligned(pageSize(), (size + pageSize() - 1) /
+                                                                       pageSize() * pageSize());
+                       });
+}
+
+} // extern "C"
+
+namespace tolvanelib {
+
+bool isInsideAllocator() {
+    return allocatorCalls > 0;
+}
+
+void abandonHeap() {
+    heapAbandoned.store(true);
+    if (pid_t thread = guardedThread) {
+        syscall(SYS_tgkill, getpid(), thread, breakOffSignal());
+    }
+}
+
+void guardAllocatorOnThisThread() {
+    struct sigaction action = {};
+    action.sa_handler = breakOffAllocatorCall;
+    sigemptyset(&action.sa_mask);
+    // Left by a jump, the handler must not leave its signal blocked.
+    action.sa_flags = SA_NODEFER | SA_RESTART;
+    sigaction(breakOffSignal(), &action, nullptr);
+    guardedHere = true;
+    guardedThread = static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+bool heapCanBeAbandoned() {
+    return true;
+}
+
+} // namespace tolvanelib
+
+#else
+
+namespace tolvanelib {
+
+bool isInsideAllocator() {
+    return false;
+}
+
+void abandonHeap() {}
+
+void guardAllocatorOnThisThread() {}
+
+bool heapCanBeAbandoned() {
+    return false;
+}
+
+} // namespace tolvanelib
+
+#endif

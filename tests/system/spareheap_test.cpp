@@ -1,0 +1,155 @@
+#include "system/spareheap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Each test gives the heap up in a child process of its own (a death test), as a crash would.
+namespace {
+
+// Ends the child with a message when a check fails: gtest's own checks do not reach the parent.
+void check(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "failed: %s\n", what);
+        std::_Exit(1);
+    }
+}
+
+bool isAligned(const void* block, std::size_t alignment) {
+    return reinterpret_cast<std::uintptr_t>(block) % alignment == 0;
+}
+
+void useSpareMemory() {
+    auto* before = static_cast<char*>(std::malloc(3000));
+    std::memset(before, 'b', 3000);
+    tolvanelib::abandonHeap();
+
+    std::string text;
+    for (int k = 0; k < 200000; k++) {
+        text += "spare memory ";
+    }
+    check(text.size() == 200000 * 13 && text.substr(text.size() - 13) == "spare memory ",
+          "a string grown past a mapping of its own");
+    std::vector<std::string> words(10000, "word");
+    check(words[9999] == "word", "many small blocks");
+
+    auto* moved = static_cast<char*>(std::realloc(before, 100000));
+    check(moved && moved[0] == 'b' && moved[2999] == 'b', "a block of the old heap resized");
+    std::memset(moved, 'm', 100000);
+    moved = static_cast<char*>(std::realloc(moved, 10));
+    check(moved && moved[9] == 'm', "a spare block shrunk");
+
+    std::free(std::malloc(5000));
+    auto* zeroed = static_cast<char*>(std::calloc(5000, 1));
+    check(zeroed && std::all_of(zeroed, zeroed + 5000, [](char c) { return c == 0; }),
+          "calloc of a reused block");
+
+    void* page = aligned_alloc(4096, 100);
+    void* line = nullptr;
+    check(page && isAligned(page, 4096), "aligned_alloc");
+    check(posix_memalign(&line, 64, 1000) == 0 && isAligned(line, 64), "posix_memalign");
+    std::free(page);
+    std::free(line);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([] {
+            for (int k = 0; k < 20000; k++) {
+                std::string piece(static_cast<std::size_t>(k % 300), 'x');
+                check(piece.size() == static_cast<std::size_t>(k % 300), "threads at once");
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::exit(0);
+}
+
+TEST(SpareHeapTest, EveryAllocationWorksOnceTheHeapIsGivenUp) {
+    if (!tolvanelib::heapCanBeAbandoned()) {
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+    }
+    EXPECT_EXIT(useSpareMemory(), testing::ExitedWithCode(0), "");
+}
+
+int neverWritten[2];
+std::atomic<bool> lockHeld(false);
+
+// Called by the C library with its main allocator lock held: it never returns.
+ssize_t writeForever(void* /*cookie*/, const char* /*text*/, std::size_t size) {
+    lockHeld = true;
+    char byte;
+    while (read(neverWritten[0], &byte, 1) != 0) {
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The allocator's statistics go to standard error with the lock of its main heap held, which a
+// stream that never finishes a write keeps, as a thread stopped inside free would.
+void holdAllocatorLock() {
+    cookie_io_functions_t functions = {};
+    functions.write = writeForever;
+    FILE* stuck = fopencookie(nullptr, "w", functions);
+    setvbuf(stuck, nullptr, _IONBF, 0);
+    stderr = stuck;
+    malloc_stats();
+}
+
+// Reads the system call a thread waits in, without the heap.
+bool waitsForALock(pid_t thread) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(thread));
+    char text[32] = {};
+    int file = open(path, O_RDONLY);
+    ssize_t count = file >= 0 ? read(file, text, sizeof text - 1) : -1;
+    if (file >= 0) {
+        close(file);
+    }
+    return count > 0 && std::atoi(text) == SYS_futex;
+}
+
+void allocateBehindAHeldLock() {
+    tolvanelib::guardAllocatorOnThisThread();
+    auto self = static_cast<pid_t>(syscall(SYS_gettid));
+    check(pipe(neverWritten) == 0, "pipe");
+    // Both threads are made first: making a thread allocates.
+    std::thread breaker([self] {
+        while (!lockHeld || !waitsForALock(self)) {
+            std::this_thread::yield();
+        }
+        tolvanelib::abandonHeap();
+    });
+    std::thread holder(holdAllocatorLock);
+    while (!lockHeld) {
+        std::this_thread::yield();
+    }
+    // Too large for the per-thread cache: this waits for the held lock.
+    auto* block = static_cast<char*>(std::malloc(50000));
+    check(block != nullptr, "an allocation broken off");
+    std::memset(block, 1, 50000);
+    std::free(block);
+    // The held stream would take the exit's flush with it.
+    std::_Exit(0);
+}
+
+TEST(SpareHeapTest, AGuardedThreadWaitingForAHeldAllocatorLockGoesOn) {
+    if (!tolvanelib::heapCanBeAbandoned()) {
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+    }
+    EXPECT_EXIT(allocateBehindAHeldLock(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
