@@ -117,4 +117,9 @@ void forget(int slot) {
     keptNames.remove(slot);
 }
 
+void removeAll() {
+    processEnding = true;
+    keptNames.deleteFiles();
+}
+
 } // namespace tolvanelib::openfiles

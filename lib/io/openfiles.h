@@ -13,5 +13,7 @@ namespace tolvanelib::openfiles {
 int create(const std::string& filename, std::string& tempName, int& slot);
 // Forgets the name in slot once its file is renamed or removed.
 void forget(int slot);
+// Removes every kept file now, for a crash that ends the process. Async-signal-safe.
+void removeAll();
 
 } // namespace tolvanelib::openfiles

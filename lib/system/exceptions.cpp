@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "graphics/gthread.h"
+#include "io/openfiles.h"
 #include "private/init.h"
 #include "system/crashchannel.h"
 #include "system/error.h"
@@ -258,6 +259,7 @@ void handleFatalSignal(int signal, bool stackOverflow) {
     std::string_view text = report.view();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         writeToRealStandardError(text);
+        tolvanelib::openfiles::removeAll();
         std::raise(signal);
         return;
     }
@@ -374,6 +376,7 @@ void tolvaneLibTerminateHandler() {
     threadStopped = true;
     reportCurrentException();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
+        tolvanelib::openfiles::removeAll();
         std::abort();
     }
     interruptIfDebug();

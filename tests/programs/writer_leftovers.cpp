@@ -29,6 +29,7 @@
 #include "io/atomicfilewriter.h"
 #include "io/filelib.h"
 #include "network/localservers.h"
+#include "system/error.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ void setUpSignals(const std::string& way) {
 void endDuringDownload(const std::string& way) {
     if (way == "download-exit") {
         exit(5);
+    } else if (way == "download-gui-signal") {
+        GThread::runOnQtGuiThreadAsync([] { std::raise(SIGSEGV); });
+    } else if (way == "download-gui-error") {
+        GThread::runOnQtGuiThreadAsync([] { error("gui failed"); });
     } else if (way == "download-close-console") {
 #ifdef WITH_CONSOLE
         GThread::runOnQtGuiThreadAsync([] { getConsoleWindow()->getWidget()->close(); });

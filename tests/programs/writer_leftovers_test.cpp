@@ -49,7 +49,10 @@ TEST_P(WriterLeftoversTest, LeaveOnlyTheOldTarget) {
         EXPECT_EQ(result.signal, way.signal) << result.err;
         EXPECT_EQ(result.exitStatus, way.exitStatus) << result.err;
         EXPECT_EQ(result.out, way.out);
-        EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+        // Only a crash on the GUI thread, which ends the process, reports.
+        bool crashed = way.signal == SIGSEGV || way.signal == SIGABRT;
+        EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY") != std::string::npos, crashed)
+            << result.err;
     }
     int folders = 0;
     for (const auto& run : std::filesystem::directory_iterator(runs.path)) {
@@ -74,6 +77,8 @@ const Way WAYS[] = {
     {"writer_leftovers", "download-SIGHUP", -1, SIGHUP, ""},
     {"writer_leftovers", "download-SIGINT-ignored", -1, SIGTERM, ""},
     {"writer_leftovers", "download-SIGINT-own-handler", -1, SIGTERM, ""},
+    {"writer_leftovers", "download-gui-signal", -1, SIGSEGV, ""},
+    {"writer_leftovers", "download-gui-error", -1, SIGABRT, ""},
     {"writer_leftovers_console", "exit", 3, 0, ""},
     {"writer_leftovers_console", "download-close-console", 0, 0, CLOSE_TEXT},
     {"writer_leftovers_console", "download-SIGINT", -1, SIGINT, ""},
