@@ -81,17 +81,19 @@ bool isStackOverflow(const void* faultAddress) {
     return lowEnd != 0 && address < lowEnd + pageSize() && address + OVERFLOW_REACH >= lowEnd;
 }
 
-// Reads a byte of every page from the caller's down, so that the first page
-// past the stack's end that it meets is the guard page, never whatever lies
-// below it; the stack pointer stays where it is. Untouched pages cost nothing.
-// The reads lie outside any object, where the sanitizers would object.
-__attribute__((noinline, no_sanitize("address", "thread"))) void ensureStackHeadroom() {
-    volatile char here = 0;
-    const auto top = reinterpret_cast<std::uintptr_t>(&here);
+// Writes a byte of every page of a frame as deep as the headroom, from the
+// caller's end down, so that the first page past the stack's end that it
+// meets is the guard page, never whatever lies below it. The frame is a real
+// one: a tool that grows a stack only down to its pointer (valgrind) must see
+// nothing out of the ordinary. Pages touched before cost nothing more.
+__attribute__((noinline, no_sanitize("address"))) void ensureStackHeadroom() {
+    volatile char frame[STACK_HEADROOM];
     const std::size_t page = pageSize();
-    for (std::size_t depth = page; depth <= STACK_HEADROOM; depth += page) {
-        static_cast<void>(*reinterpret_cast<const volatile char*>(top - depth));
+    for (std::size_t end = STACK_HEADROOM; end >= page; end -= page) {
+        frame[end - 1] = 0;
     }
+    // Read too, as a frame only written would count as unused.
+    static_cast<void>(frame[0]);
 }
 
 } // namespace tolvanelib
