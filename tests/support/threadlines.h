@@ -48,10 +48,26 @@ inline void writeLines(std::ostream& stream, const std::string& writer, int line
     }
 }
 
+// The number of faults and the first ten of them; empty when there are none.
+inline std::string report(const std::vector<std::string>& faults) {
+    std::string text = std::to_string(faults.size()) + " faults";
+    for (std::size_t i = 0; i < faults.size() && i < 10; i++) {
+        text += "\n  " + faults[i];
+    }
+    return faults.empty() ? "" : text;
+}
+
+// What a text must hold of each writer's lines, each whole, once and in its
+// writer's order: all of them, or, when the program's end stopped the writers
+// partway, any of them.
+enum class Expected { all, cutShort };
+
 // A line is a writer's prefix, a blank and its number. Any other line that
 // names a writer is a torn one. Lines that name none (a warning of Qt's on
 // standard error) are not the writers' business.
-inline std::string faultsIn(const std::string& text, const Writers& writers) {
+inline std::string faultsIn(const std::string& text, const Writers& writers,
+                            Expected expected = Expected::all) {
+    const bool all = expected == Expected::all;
     std::map<std::string, int> next;
     std::vector<std::string> faults;
     std::istringstream lines(text);
@@ -72,24 +88,21 @@ inline std::string faultsIn(const std::string& text, const Writers& writers) {
             }
             continue;
         }
-        int expected = next[prefix]++;
-        if (std::stoi(number) != expected) {
-            faults.push_back("'" + line + "' where '" + prefix + " " + std::to_string(expected) +
+        int due = next[prefix];
+        int found = std::stoi(number);
+        if (all ? found != due : found < due) {
+            faults.push_back("'" + line + "' where '" + prefix + " " + std::to_string(due) +
                              "' was due");
-            next[prefix] = std::stoi(number) + 1;
         }
+        next[prefix] = found + 1;
     }
     for (const auto& [name, count] : writers) {
-        if (next[name] != count) {
+        if (all && next[name] != count) {
             faults.push_back(name + ": " + std::to_string(next[name]) + " lines of " +
                              std::to_string(count));
         }
     }
-    std::string report = std::to_string(faults.size()) + " faults";
-    for (std::size_t i = 0; i < faults.size() && i < 10; i++) {
-        report += "\n  " + faults[i];
-    }
-    return faults.empty() ? "" : report;
+    return report(faults);
 }
 
 } // namespace threadlines
