@@ -132,6 +132,10 @@ bool GConsoleWindow::isWaitingForInput() const {
     return _lineEditor->isWaitingForInput();
 }
 
+int GConsoleWindow::getWaitingReads() const {
+    return _lineEditor->getWaitingReads();
+}
+
 int GConsoleWindow::getUserInputEnd() const {
     return _lineEditor->getUserInputEnd();
 }

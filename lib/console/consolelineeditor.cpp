@@ -134,8 +134,8 @@ ConsoleLineEditor::ConsoleLineEditor(GTextArea* textArea, const std::atomic<bool
                                      std::function<std::string()> getUserInputColor,
                                      std::function<void(const std::string&)> enterLine)
     : _textArea(textArea), _shutdown(shutdown), _getUserInputColor(std::move(getUserInputColor)),
-      _enterLine(std::move(enterLine)), _waitingForInput(false), _endOfInput(false),
-      _historyIndex(-1) {
+      _enterLine(std::move(enterLine)), _waitingReads(0), _endsOfInput(0),
+      _endOfInputPending(false), _historyIndex(-1) {
     _inputMethodFilter = new InputMethodCommits(this, textEdit());
     textEdit()->installEventFilter(_inputMethodFilter);
 }
@@ -144,23 +144,35 @@ ConsoleLineEditor::~ConsoleLineEditor() {
     delete _inputMethodFilter;
 }
 
-// ---- the reading thread's flags ----
+// ---- the reading threads' count and end of input ----
 
-void ConsoleLineEditor::setWaitingForInput(bool waiting) {
+// A Ctrl+D that no read has taken yet is this read's: its mark is already passed.
+unsigned ConsoleLineEditor::addWaitingRead() {
     std::lock_guard<std::shared_mutex> locker(_inputLock);
-    _waitingForInput = waiting;
+    _waitingReads++;
+    unsigned mark = _endsOfInput;
+    if (_endOfInputPending) {
+        _endOfInputPending = false;
+        _endsOfInput++;
+    }
+    return mark;
+}
+
+void ConsoleLineEditor::removeWaitingRead() {
+    std::lock_guard<std::shared_mutex> locker(_inputLock);
+    _waitingReads--;
 }
 
 bool ConsoleLineEditor::isWaitingForInput() const {
-    return _waitingForInput;
+    return _waitingReads > 0;
 }
 
-bool ConsoleLineEditor::hasEndOfInput() const {
-    return _endOfInput;
+int ConsoleLineEditor::getWaitingReads() const {
+    return _waitingReads;
 }
 
-bool ConsoleLineEditor::takeEndOfInput() {
-    return _endOfInput.exchange(false);
+bool ConsoleLineEditor::hasEndOfInput(unsigned mark) const {
+    return _endsOfInput != mark;
 }
 
 // ---- editing keys ----
@@ -196,7 +208,7 @@ void ConsoleLineEditor::processEditingKey(GEvent& event) {
         break;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (!_waitingForInput) {
+        if (!isWaitingForInput()) {
             return;
         }
         moveCursorInUserInputArea(
@@ -402,10 +414,16 @@ void ConsoleLineEditor::setUserInput(const std::string& text) {
     typeUserInput(typableText(QString::fromStdString(text)));
 }
 
-// Only a flag: the reading thread ends its read and sets the stream's state itself.
+// Only a count: each reading thread ends its read and sets the stream's state itself.
 void ConsoleLineEditor::processEof() {
-    if (!_shutdown && _userInput.empty()) {
-        _endOfInput = true;
+    if (_shutdown || !_userInput.empty()) {
+        return;
+    }
+    std::lock_guard<std::shared_mutex> locker(_inputLock);
+    if (_waitingReads > 0) {
+        _endsOfInput++;
+    } else {
+        _endOfInputPending = true;
     }
 }
 
@@ -419,7 +437,7 @@ void ConsoleLineEditor::clipboardCopy() {
 }
 
 void ConsoleLineEditor::clipboardCut() {
-    if (_shutdown || !_waitingForInput) {
+    if (_shutdown || !isWaitingForInput()) {
         return;
     }
     repairUserInputArea();
@@ -491,19 +509,19 @@ int ConsoleLineEditor::getUserInputStart() const {
     if (!_userInput.empty()) {
         return _userInputStart.position();
     }
-    return _waitingForInput ? documentLength() : -1;
+    return isWaitingForInput() ? documentLength() : -1;
 }
 
 int ConsoleLineEditor::getUserInputEnd() const {
     if (!_userInput.empty()) {
         return _userInputStart.position() + typedLine().size();
     }
-    return _waitingForInput ? documentLength() : -1;
+    return isWaitingForInput() ? documentLength() : -1;
 }
 
 bool ConsoleLineEditor::isCursorInUserInputArea() const {
     int position = _textArea->getCursorPosition();
-    return _waitingForInput && getUserInputStart() <= position && position <= getUserInputEnd();
+    return isWaitingForInput() && getUserInputStart() <= position && position <= getUserInputEnd();
 }
 
 bool ConsoleLineEditor::isSelectionInUserInputArea() const {

@@ -24,8 +24,8 @@ QTextCharFormat outputFormat(const std::string& color, bool bold);
 // The line the player types into the console after the program's output:
 // its text, where it stands in the document, editing inside it, the command
 // history, end of input and the clipboard commands. All of it runs on the GUI
-// thread, except the waiting flag and the end of input, which the reading
-// thread sets and takes.
+// thread, except the count of waiting reads and the end of input, which the
+// reading threads keep and ask.
 class ConsoleLineEditor {
 public:
     // Typing stops for good once shutdown is set. Each line entered goes to
@@ -38,12 +38,16 @@ public:
     ConsoleLineEditor(const ConsoleLineEditor&) = delete;
     ConsoleLineEditor& operator=(const ConsoleLineEditor&) = delete;
 
-    // Marks that a read waits for a line; the user-input area exists only then.
-    void setWaitingForInput(bool waiting);
+    // Counts a read that waits for a line, from any thread; the user-input
+    // area exists only while one waits. Gives the read's mark for
+    // hasEndOfInput.
+    unsigned addWaitingRead();
+    void removeWaitingRead();
     bool isWaitingForInput() const;
-    // Set by Ctrl+D, taken by the stream buffer on the reading thread.
-    bool hasEndOfInput() const;
-    bool takeEndOfInput();
+    int getWaitingReads() const;
+    // True once a Ctrl+D ended the read that got this mark: one Ctrl+D ends
+    // every read that waits, or the next read when none does.
+    bool hasEndOfInput(unsigned mark) const;
 
     // A key without Ctrl, Command or Alt: editing keys and typed characters.
     // Marks the event ignored unless the text edit should handle it too.
@@ -98,14 +102,16 @@ private:
     std::function<void(const std::string&)> _enterLine;
     // Text committed by an input method goes into the typed line.
     QPointer<QObject> _inputMethodFilter;
-    std::atomic<bool> _waitingForInput;
-    std::atomic<bool> _endOfInput;
+    std::atomic<int> _waitingReads;
+    // Ctrl+D presses that came while reads waited, and one that came while none did.
+    std::atomic<unsigned> _endsOfInput;
+    bool _endOfInputPending;
     int _historyIndex;
     std::string _userInput;
     QTextCursor _userInputStart;
     Vector<std::string> _history;
-    // Guards the waiting flag, the typed line and the history; taken before
-    // the console's queue lock and output mutex.
+    // Guards the count of waiting reads, the end of input, the typed line and
+    // the history; taken before the console's queue lock and output mutex.
     mutable std::shared_mutex _inputLock;
 };
 

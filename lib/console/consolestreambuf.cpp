@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
 #include <utility>
 
 #include "console/consolelineeditor.h"
@@ -56,6 +54,21 @@ struct ConsoleStreambuf::ThreadOutput {
     bool handingOver = false;
 };
 
+// The line a thread reads from one buffer, with its newline; only that thread
+// touches it. It stays once read, so that unget still finds its characters.
+struct ConsoleStreambuf::ThreadInput {
+    std::string line;
+    std::size_t offset = 0;
+};
+
+// A thread's own part of one buffer, under the buffer's serial number: its
+// output, which the buffer's list shares, made at its first write, and its input.
+struct ConsoleStreambuf::ThreadPart {
+    std::uint64_t serial;
+    std::shared_ptr<ThreadOutput> output;
+    ThreadInput input;
+};
+
 namespace {
 
 // Marks an output as being handed over for as long as the scope lasts, and
@@ -82,9 +95,7 @@ private:
 } // namespace
 
 ConsoleStreambuf::ConsoleStreambuf()
-    : _blockedReads(0), _inputOffset(0), _sink(nullptr), _partner(nullptr), _serial(nextSerial++) {
-    setg(_getBuffer, _getBuffer, _getBuffer);
-}
+    : _blockedReads(0), _sink(nullptr), _partner(nullptr), _serial(nextSerial++) {}
 
 ConsoleStreambuf::ConsoleStreambuf(ConsoleSink& sink) : ConsoleStreambuf() {
     _sink = &sink;
@@ -103,37 +114,43 @@ void ConsoleStreambuf::setPartner(ConsoleStreambuf* partner) {
 // The calling thread's list, freed when the thread ends. Its plain pointer
 // stays readable after that, and a list made then, for the exit's last
 // flushes on the main thread, lives on.
-ConsoleStreambuf::ThreadOutputList& ConsoleStreambuf::threadOutputList() {
-    thread_local ThreadOutputList* outputs = nullptr;
+ConsoleStreambuf::ThreadPartList& ConsoleStreambuf::threadPartList() {
+    thread_local ThreadPartList* parts = nullptr;
     thread_local bool owned = false;
     struct Owner {
         ~Owner() {
-            delete outputs;
-            outputs = nullptr;
+            delete parts;
+            parts = nullptr;
         }
     };
-    if (!outputs) {
-        outputs = new ThreadOutputList();
+    if (!parts) {
+        parts = new ThreadPartList();
         if (!owned) {
             owned = true;
             thread_local Owner owner;
         }
     }
-    return *outputs;
+    return *parts;
 }
 
-// Each thread finds its own output in a list of its own, without a lock.
-ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
-    ThreadOutputList& outputs = threadOutputList();
-    for (const auto& [serial, output] : outputs) {
-        if (serial == _serial) {
-            return *output;
+// Each thread finds its own part in a list of its own, without a lock.
+ConsoleStreambuf::ThreadPart& ConsoleStreambuf::partOfThisThread() {
+    ThreadPartList& parts = threadPartList();
+    for (ThreadPart& part : parts) {
+        if (part.serial == _serial) {
+            return part;
         }
     }
-    auto output = std::make_shared<ThreadOutput>();
-    addOutput(output);
-    outputs.emplace_back(_serial, output);
-    return *output;
+    return parts.emplace_back(ThreadPart{_serial, nullptr, {}});
+}
+
+ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
+    ThreadPart& part = partOfThisThread();
+    if (!part.output) {
+        part.output = std::make_shared<ThreadOutput>();
+        addOutput(part.output);
+    }
+    return *part.output;
 }
 
 // The output of a thread that has ended and left nothing behind goes: only
@@ -321,9 +338,42 @@ void ConsoleStreambuf::putPiecesAndLineEnds(std::string_view text, bool isStderr
 }
 
 ConsoleStreambuf::int_type ConsoleStreambuf::underflow() {
-    if (_inputOffset < _inputLine.size()) {
-        return refillGetArea();
+    return peekInput(partOfThisThread().input);
+}
+
+ConsoleStreambuf::int_type ConsoleStreambuf::uflow() {
+    ThreadInput& input = partOfThisThread().input;
+    int_type next = peekInput(input);
+    if (!traits_type::eq_int_type(next, traits_type::eof())) {
+        input.offset++;
     }
+    return next;
+}
+
+// Only the calling thread's last character read goes back.
+ConsoleStreambuf::int_type ConsoleStreambuf::pbackfail(int_type ch) {
+    ThreadInput& input = partOfThisThread().input;
+    if (input.offset == 0) {
+        return traits_type::eof();
+    }
+    char previous = input.line[input.offset - 1];
+    if (!traits_type::eq_int_type(ch, traits_type::eof()) &&
+        traits_type::to_char_type(ch) != previous) {
+        return traits_type::eof();
+    }
+    input.offset--;
+    return traits_type::to_int_type(previous);
+}
+
+// The calling thread's next character, from a line of its own once it has read all of its last.
+ConsoleStreambuf::int_type ConsoleStreambuf::peekInput(ThreadInput& input) {
+    if (input.offset == input.line.size() && !takeLine(input)) {
+        return traits_type::eof();
+    }
+    return traits_type::to_int_type(input.line[input.offset]);
+}
+
+bool ConsoleStreambuf::takeLine(ThreadInput& input) {
     if (_partner) {
         _partner->flushThisThread(false);
     }
@@ -331,26 +381,14 @@ ConsoleStreambuf::int_type ConsoleStreambuf::underflow() {
     std::string line = myGetLineConsole();
     _blockedReads--;
     bool endOfInput = myTakeEndOfInputConsole();
-    endOfInput = std::cin.eof() || endOfInput;
     std::fflush(stdout);
     if (endOfInput) {
-        return traits_type::eof();
+        return false;
     }
-    _inputLine = line + '\n';
-    _inputOffset = 0;
-    return refillGetArea();
-}
-
-ConsoleStreambuf::int_type ConsoleStreambuf::refillGetArea() {
-    std::size_t count = std::min<std::size_t>(BUFFER_SIZE, _inputLine.size() - _inputOffset);
-    std::memcpy(_getBuffer, _inputLine.data() + _inputOffset, count);
-    _inputOffset += count;
-    if (_inputOffset == _inputLine.size()) {
-        _inputLine.clear();
-        _inputOffset = 0;
-    }
-    setg(_getBuffer, _getBuffer, _getBuffer + count);
-    return traits_type::to_int_type(_getBuffer[0]);
+    input.line = std::move(line);
+    input.line += '\n';
+    input.offset = 0;
+    return true;
 }
 
 namespace qtgui {
@@ -399,7 +437,7 @@ void putConsoleQt(const std::string& text, bool isStderr) {
 }
 
 bool takeEndOfInputConsoleQt() {
-    return GConsoleWindow::instance()->_lineEditor->takeEndOfInput();
+    return GConsoleWindow::takeEndOfInput();
 }
 
 } // namespace qtgui

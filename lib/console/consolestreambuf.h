@@ -1,13 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/consolesink.h"
@@ -21,6 +22,11 @@ namespace tolvanelib {
 // Any number of threads may write to it at once. It has no put area that they
 // would share: each thread's unfinished line is its own, and each line goes
 // out whole in the order its thread wrote it.
+//
+// Any number of threads may read from it at once, with no get area that they
+// would share either: each line read from the console goes to the thread
+// whose read asked for it, which alone reads it, character by character
+// through underflow and uflow, whatever else reads meanwhile.
 //
 // Output goes either to a sink, each line with its newline in one call, or to
 // the two output hooks, which get a line's text and its end apart and a long
@@ -52,6 +58,8 @@ protected:
 
     int sync() override;
     int_type underflow() override;
+    int_type uflow() override;
+    int_type pbackfail(int_type ch) override;
     int_type overflow(int_type ch) override;
     std::streamsize xsputn(const char* text, std::streamsize count) override;
 
@@ -62,16 +70,21 @@ protected:
     virtual std::string myGetLineConsole() = 0;
     // Shows a piece of output that holds no newline.
     virtual void myPutConsole(const std::string& text, bool isStderr);
-    // True once for each request to end input; asked on the reading thread,
-    // which thereby carries the end of input out itself.
+    // True when the calling thread's last read was ended by a request to end
+    // input; asked on the reading thread right after the read, which thereby
+    // carries the end of input out itself.
     virtual bool myTakeEndOfInputConsole() = 0;
 
 private:
     struct ThreadOutput;
-    // A thread's outputs, each under its buffer's serial number.
-    using ThreadOutputList = std::vector<std::pair<std::uint64_t, std::shared_ptr<ThreadOutput>>>;
+    struct ThreadInput;
+    struct ThreadPart;
+    // A thread's parts, one for each buffer it used; a part stays where it is
+    // while the list grows.
+    using ThreadPartList = std::deque<ThreadPart>;
 
-    static ThreadOutputList& threadOutputList();
+    static ThreadPartList& threadPartList();
+    ThreadPart& partOfThisThread();
     ThreadOutput& outputOfThisThread();
     void addOutput(const std::shared_ptr<ThreadOutput>& output);
     void write(std::string_view text, bool isStderr);
@@ -82,13 +95,10 @@ private:
     std::size_t pieceLength(std::size_t shownLineLength) const;
     void deliver(std::string_view text, bool isStderr);
     void putPiecesAndLineEnds(std::string_view text, bool isStderr);
-    int_type refillGetArea();
+    int_type peekInput(ThreadInput& input);
+    bool takeLine(ThreadInput& input);
 
-    char _getBuffer[BUFFER_SIZE];
-    int _blockedReads;
-    // The line being read with its newline; a long one reaches the get area in pieces.
-    std::string _inputLine;
-    std::size_t _inputOffset;
+    std::atomic<int> _blockedReads;
     ConsoleSink* _sink;
     ConsoleStreambuf* _partner;
     // Tells this buffer's output apart in each thread's list, where a buffer

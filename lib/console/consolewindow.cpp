@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "console/console.h"
 #include "console/consolelineeditor.h"
@@ -24,6 +25,12 @@ const int READ_POLL_MS = 20;
 
 bool studentThreadIsRunning() {
     return GThread::studentThreadExists() && GThread::getStudentThread()->isRunning();
+}
+
+// Whether the calling thread's last read was ended by Ctrl+D.
+bool& readEndedByEndOfInput() {
+    thread_local bool ended = false;
+    return ended;
 }
 
 } // namespace
@@ -170,11 +177,11 @@ std::string GConsoleWindow::readLine() {
     _textArea->scrollToBottom();
     toFront();
     _textArea->requestFocus();
-    _lineEditor->setWaitingForInput(true);
+    unsigned mark = _lineEditor->addWaitingRead();
     std::string line;
-    while (!_shutdown && !std::cin.eof() && !_lineEditor->hasEndOfInput()) {
+    bool taken = false;
+    while (!taken && !_shutdown && !_lineEditor->hasEndOfInput(mark)) {
         bool fromScript = false;
-        bool taken = false;
         {
             std::lock_guard<std::shared_mutex> locker(_queueLock);
             if (!_scriptLines.isEmpty()) {
@@ -192,17 +199,21 @@ std::string GConsoleWindow::readLine() {
                 _lineEditor->insertOutput(line + "\n", getUserInputColor(), true);
             });
         }
-        if (taken) {
-            break;
+        if (!taken) {
+            GWindow::sleep(READ_POLL_MS);
         }
-        GWindow::sleep(READ_POLL_MS);
     }
-    _lineEditor->setWaitingForInput(false);
+    readEndedByEndOfInput() = !taken && _lineEditor->hasEndOfInput(mark);
+    _lineEditor->removeWaitingRead();
     _textArea->scrollToBottom();
     if (_echo) {
         std::fprintf(stdout, "%s\n", line.c_str());
     }
     return line;
+}
+
+bool GConsoleWindow::takeEndOfInput() {
+    return std::exchange(readEndedByEndOfInput(), false);
 }
 
 // Lines typed ahead wait here for later reads; the transcript holds them at once.

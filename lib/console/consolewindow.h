@@ -140,6 +140,8 @@ public:
     int getUserInputStart() const;
     // True while a read waits for a typed line.
     bool isWaitingForInput() const;
+    // How many reads wait for a line, one on each reading thread.
+    int getWaitingReads() const;
     int getUserInputEnd() const;
     bool isCursorInUserInputArea() const;
     bool isSelectionInUserInputArea() const;
@@ -185,6 +187,8 @@ private:
     bool textAreaTakesOutput() const;
     // A line entered in the line editor, under its input lock.
     void enterLine(const std::string& line);
+    // True once after the calling thread's read was ended by Ctrl+D.
+    static bool takeEndOfInput();
     void holdRepaints();
 
     // The stream hand-back runs on the program's thread: the GUI thread only

@@ -69,6 +69,20 @@ void flushStandardStreams() {
     std::cerr.flush();
 }
 
+// The C library's exit ends with a flush of the standard streams that takes
+// no lock: a line that another thread was writing then went out twice, or
+// torn. Registered as the library starts, this exit handler runs after those
+// registered later (Qt's among them) and keeps both locks to the end, so that
+// no other thread gets into either stream any more, unless a crash left one
+// locked for good.
+void holdStandardStreams() {
+    for (FILE* stream : {stdout, stderr}) {
+        if (!isStuck(stream)) {
+            flockfile(stream);
+        }
+    }
+}
+
 // Straight to the process's standard output, after what std::cout holds: the
 // program's thread may be handing the console's streams back meanwhile, and a
 // line written through std::cout across that hand-back was lost.
@@ -105,6 +119,7 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
 // Queued even when the signal comes from the GUI thread itself, which sends
 // it for the functions left after the one it takes.
 QtGui::QtGui() {
+    std::atexit(holdStandardStreams);
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
             Qt::QueuedConnection);
 }

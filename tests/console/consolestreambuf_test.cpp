@@ -108,6 +108,8 @@ TEST(ConsoleStreambufTest, ByteTwoFiftyFiveIsACharacterNotEndOfInput) {
     EXPECT_EQ(in.get(), 255);
     EXPECT_EQ(in.get(), 'a');
     EXPECT_EQ(in.get(), '\n');
+    EXPECT_TRUE(in.unget());
+    EXPECT_EQ(in.get(), '\n');
 }
 
 TEST(ConsoleStreambufTest, EndOfInputEndsOneReadOnly) {
@@ -296,5 +298,53 @@ TEST(ConsoleStreambufThreadsTest, AThreadsOutputKeepsItsOrderAcrossTheTwoStreams
     std::getline(in, line);
     EXPECT_EQ(record.writes, (Calls{"err:e1", "out:o1\n", "out:o2", "err:e2\n", "err:e3"}));
 }
+
+// Lines handed out one at a time to whichever thread asks, as the console's
+// queue hands out typed and script lines.
+class ScriptConsole : public tolvanelib::ConsoleStreambuf {
+public:
+    explicit ScriptConsole(int count) {
+        for (int number = 0; number < count; number++) {
+            _lines.push_back(threadlines::scriptLine(number));
+        }
+    }
+
+protected:
+    std::string myGetLineConsole() override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _next < _lines.size() ? _lines[_next++] : "";
+    }
+    bool myTakeEndOfInputConsole() override { return false; }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _lines;
+    std::size_t _next = 0;
+};
+
+struct ReadersCase {
+    int readers;
+    // Every other read of each thread takes a number with >> and then the rest of its line.
+    bool byWordsToo;
+};
+
+class ConsoleStreambufReadersTest : public ::testing::TestWithParam<ReadersCase> {};
+
+// Threads that start together and read one stream at once, as they would share std::cin.
+TEST_P(ConsoleStreambufReadersTest, EachLineGoesToOneReaderWholeAndInOrder) {
+    const int lines = 3000;
+    ScriptConsole console(lines);
+    std::istream in(&console);
+    auto read = threadlines::readTogether(in, GetParam().readers, lines, GetParam().byWordsToo);
+    EXPECT_EQ(threadlines::readFaultsIn(read, lines), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ConsoleStreambufReadersTest,
+                         ::testing::Values(ReadersCase{2, false}, ReadersCase{4, false},
+                                           ReadersCase{4, true}),
+                         [](const ::testing::TestParamInfo<ReadersCase>& c) {
+                             return std::to_string(c.param.readers) +
+                                    (c.param.byWordsToo ? "ByWordsToo" : "");
+                         });
 
 } // namespace

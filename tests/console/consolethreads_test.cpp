@@ -1,13 +1,16 @@
 // Output that several threads write at once, std::cerr beside std::cout: the
 // console's text, its record of all output and the echo on the real standard
-// streams hold every line whole and once, each thread's in its order.
+// streams hold every line whole and once, each thread's in its order. Threads
+// that read std::cin at once: each line goes to one of them whole.
 #include "consoletesting.h"
 
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "graphics/gwindow.h"
+#include "support/tempfolder.h"
 #include "support/threadlines.h"
 
 namespace {
@@ -150,6 +153,65 @@ TEST_P(ConsoleListenerTest, ItsLinesAndTheProgramsAreShownAndEchoedWhole) {
 INSTANTIATE_TEST_SUITE_P(Streams, ConsoleListenerTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& stream) {
                              return stream.param ? "cerr" : "cout";
+                         });
+
+class ConsoleReadersTest : public ConsoleTest, public ::testing::WithParamInterface<int> {};
+
+const int SCRIPT_LINES = 2000;
+
+// The threads start together; with four, every other read of each is by words.
+TEST_P(ConsoleReadersTest, EachScriptLineGoesToOneReaderWholeAndInOrder) {
+    const int readers = GetParam();
+    EchoOff echoOff;
+    TempFolder folder;
+    // Spare lines keep a faulty read from waiting for typed ones; the empty script drops them.
+    std::string script;
+    for (int number = 0; number < 2 * SCRIPT_LINES; number++) {
+        script += threadlines::scriptLine(number) + "\n";
+    }
+    console()->loadInputScript(folder.write("script.txt", script));
+    auto read = threadlines::readTogether(std::cin, readers, SCRIPT_LINES, readers > 2);
+    console()->loadInputScript(folder.write("empty.txt", ""));
+    EXPECT_EQ(threadlines::readFaultsIn(read, SCRIPT_LINES), "");
+}
+
+// A read that Ctrl+D failed to end gets an empty line, so that the test ends.
+TEST_P(ConsoleReadersTest, OneCtrlDEndsEveryWaitingRead) {
+    const int readers = GetParam();
+    std::atomic<int> ended(0);
+    std::atomic<int> done(0);
+    std::vector<std::thread> threads;
+    for (int r = 0; r < readers; r++) {
+        threads.emplace_back([&] {
+            std::string line;
+            ended += std::getline(std::cin, line) ? 0 : 1;
+            done++;
+        });
+    }
+    EXPECT_TRUE(waitFor([&] { return console()->getWaitingReads() == readers; }));
+    pressKey(Qt::Key_D, Qt::ControlModifier);
+    bool allDone = waitFor([&] { return done == readers; });
+    while (done < readers) {
+        pressKey(Qt::Key_Return);
+        waitFor([&] { return done == readers; });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(allDone);
+    EXPECT_EQ(ended, readers);
+
+    std::cin.clear();
+    EXPECT_EQ(readLineWhileTyping([] {
+                  typeKeys("next");
+                  pressKey(Qt::Key_Return);
+              }),
+              "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ConsoleReadersTest, ::testing::Values(2, 4),
+                         [](const ::testing::TestParamInfo<int>& readers) {
+                             return std::to_string(readers.param) + "Readers";
                          });
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
@@ -17,6 +20,8 @@
 #include "guiactions.h"
 
 namespace {
+
+const int READERS = 4;
 
 std::string mode() {
     QtGui* gui = QtGui::instance();
@@ -97,6 +102,29 @@ int studentMain() {
         whenOnGui(mainHasReturned, [] {
             printTitle();
             getConsoleWindow()->close();
+        });
+    } else if (m == "close-while-threads-read") {
+        // Every read that waits ends with an empty line; one of them gives the streams back.
+        new GWindow(200, 100);
+        setConsoleExitProgramOnClose(false);
+        std::atomic<int> emptyLines(0);
+        std::vector<std::thread> readers;
+        for (int r = 0; r < READERS; r++) {
+            readers.emplace_back([&emptyLines] {
+                std::string line;
+                emptyLines += std::getline(std::cin, line) && line.empty() ? 1 : 0;
+            });
+        }
+        whenOnGui([] { return getConsoleWindow()->getWaitingReads() == READERS; },
+                  [] { getConsoleWindow()->close(); });
+        for (std::thread& reader : readers) {
+            reader.join();
+        }
+        std::cout << "empty lines: " << emptyLines
+                  << " given back: " << (std::cout.rdbuf() != std::cin.rdbuf()) << std::endl;
+        whenOnGui(mainHasReturned, [] {
+            printTitle();
+            QCoreApplication::exit(0);
         });
     } else if (m == "read-after-close") {
         // Another window stays open, so closing the console does not close the last one.

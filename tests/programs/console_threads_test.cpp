@@ -1,22 +1,36 @@
 // Runs the program whose threads write both standard streams at once and
 // checks that every line reached the real streams whole and once, each
-// thread's in its order: through the console's echo, and after the console
-// gave the streams back.
+// thread's in its order: through the console's echo, after the console gave
+// the streams back, and across the end of the program, which stops the
+// threads partway.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/threadlines.h"
 
 namespace {
 
 using childprocess::ChildResult;
+using threadlines::Expected;
 
-class ConsoleThreadsProgramTest : public ::testing::TestWithParam<std::string> {};
+struct ThreadsCase {
+    std::string mode;
+    Expected expected;
+    std::string name;
+};
+
+std::ostream& operator<<(std::ostream& out, const ThreadsCase& c) {
+    return out << c.mode;
+}
+
+class ConsoleThreadsProgramTest : public ::testing::TestWithParam<ThreadsCase> {};
 
 TEST_P(ConsoleThreadsProgramTest, EveryLineReachesTheRealStreamsWholeOnce) {
+    const ThreadsCase c = GetParam();
     // As the program writes them: eight threads of 2000 lines, the odd ones on standard error.
     threadlines::Writers outWriters;
     threadlines::Writers errWriters;
@@ -26,21 +40,23 @@ TEST_P(ConsoleThreadsProgramTest, EveryLineReachesTheRealStreamsWholeOnce) {
     }
     std::vector<ChildResult> results = childprocess::runChildren(
         childprocess::runsPerCase(),
-        {std::string(TOLVANE_PROGRAMS_DIR) + "/console_threads", GetParam()}, "");
+        {std::string(TOLVANE_PROGRAMS_DIR) + "/console_threads", c.mode}, "");
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
         EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(threadlines::faultsIn(result.out, outWriters), "");
-        EXPECT_EQ(threadlines::faultsIn(result.err, errWriters), "");
+        EXPECT_EQ(result.out.find(CLOSE_TEXT) != std::string::npos, c.mode == "across-the-end");
+        EXPECT_EQ(threadlines::faultsIn(result.out, outWriters, c.expected), "");
+        EXPECT_EQ(threadlines::faultsIn(result.err, errWriters, c.expected), "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, ConsoleThreadsProgramTest,
-                         ::testing::Values("console", "handed-back"),
-                         [](const ::testing::TestParamInfo<std::string>& mode) {
-                             return mode.param == "console" ? "Console" : "HandedBack";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ConsoleThreadsProgramTest,
+    ::testing::Values(ThreadsCase{"console", Expected::all, "Console"},
+                      ThreadsCase{"handed-back", Expected::all, "HandedBack"},
+                      ThreadsCase{"across-the-end", Expected::cutShort, "AcrossTheEnd"}),
+    [](const ::testing::TestParamInfo<ThreadsCase>& c) { return c.param.name; });
 
 } // namespace

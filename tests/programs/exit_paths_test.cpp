@@ -183,6 +183,9 @@ const ExitCase EXIT_CASES[] = {
      "echo stays on: 1\n" +
          CONSOLE_TITLE + " [Shutdown] [Completed]\n" + CLOSE_TEXT,
      "", false},
+    {"console_echo", "close-while-threads-read", 0, 0,
+     "\n\n\n\nempty lines: 4 given back: 1\n" + CONSOLE_TITLE + " [Close] [Completed]\n", "",
+     false},
     {"console_echo", "read-after-close", 0, 0,
      "> a\n> \ngot: '' 1 given back: 1\n" + CONSOLE_TITLE + " [Close] [Completed]\n", "", false},
     {"console_script", "1", 0, 0,
