@@ -3,7 +3,8 @@
 // round trips, in the same run; and an empty table resized to spreadsheet sizes and painted,
 // beside a QTableWidget and a QStandardItemModel of the same size. Runs under the library's own
 // start-up; the tables are shown, as windows whose closing does not end the program. Tall tables
-// resized from another size, beside the same resize from an empty table.
+// resized from another size, beside the same resize from an empty table and, for a shrink, beside
+// a shrink to nothing.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -380,23 +381,32 @@ void spreadsheetSizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_GTableResize)->Apply(spreadsheetSizes);
-// Tall tables that lose columns as they gain rows, from a small one and from a million cells;
-// tall tables, and a small one, that only gain or lose columns.
+// Tall tables that lose columns as they gain rows, from a small one, from a million cells and
+// from a wide one of the same cells; tall tables, and a small one, that only gain or lose columns;
+// tall tables shrunk to a small size with other columns, beside the same tables shrunk to nothing
+// and beside building the small size from an empty table.
 BENCHMARK(BM_GTableResize)
     ->Args({200000, 5})
     ->Args({2000000, 5})
     ->Args({5000000, 2})
     ->Args({200000, 10})
     ->Args({100, 20})
+    ->Args({100, 100})
+    ->Args({3, 3})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GTableResizeFrom)
     ->Args({200000, 5, 10, 10})
     ->Args({2000000, 5, 10, 10})
     ->Args({5000000, 2, 100, 100})
+    ->Args({5000000, 2, 2, 5000000})
     ->Args({200000, 10, 200000, 5})
     ->Args({200000, 5, 200000, 10})
     ->Args({100, 20, 100, 10})
+    ->Args({100, 100, 5000000, 2})
+    ->Args({0, 0, 5000000, 2})
+    ->Args({3, 3, 2000000, 5})
+    ->Args({0, 0, 2000000, 5})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidgetResize)->Apply(spreadsheetSizes);

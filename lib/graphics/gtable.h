@@ -237,6 +237,8 @@ private:
     void followModel();
     // A change of columns while the table's rows are set aside, for a table with rows.
     void changeColumnsWithRowsAside(int rows, int columns);
+    // Shrinks the table to `rows` rows, if it has more, without moving the current cell.
+    void dropRowsFrom(int rows);
     // Writes every added cell's formats into its item, before the model moves cells about: the
     // merged style of an index would no longer be the one the cell was given.
     void giveAddedCellsItems();

@@ -12,8 +12,12 @@ void insertStamps(Stamps& stamps, int first, int count, std::uint64_t stamp) {
     stamps.insert(stamps.begin() + first, static_cast<Stamps::size_type>(count), stamp);
 }
 
+// A table that loses most of its rows or columns gives back what their stamps took.
 void removeStamps(Stamps& stamps, int first, int count) {
     stamps.erase(stamps.begin() + first, stamps.begin() + first + count);
+    if (stamps.size() < stamps.capacity() / 2) {
+        stamps.shrink_to_fit();
+    }
 }
 
 } // namespace

@@ -215,10 +215,10 @@ void _Internal_QTableWidget::changeColumnsWithRowsAside(int rows, int columns) {
         QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 
-    const std::vector<tolvanelib::TableAddedCells::Stamp> addedRows = _addedCells.rows();
     _rowsAside = true;
-    tolvanelib::TableRowsAside aside(this, std::min(rows, rowCount()),
-                                     std::min(columns, columnCount()));
+    dropRowsFrom(rows);
+    const std::vector<tolvanelib::TableAddedCells::Stamp> addedRows = _addedCells.rows();
+    tolvanelib::TableRowsAside aside(this, rowCount(), std::min(columns, columnCount()));
     setRowCount(0);
     setColumnCount(columns);
     setRowCount(rows);
@@ -234,6 +234,18 @@ void _Internal_QTableWidget::changeColumnsWithRowsAside(int rows, int columns) {
             reopened->setCursorPosition(cursor);
         }
     }
+}
+
+// The rows that go cost what a shrink costs: nothing of them is set aside. Qt would move a
+// current cell among them to a row that remains, and open an editor there.
+void _Internal_QTableWidget::dropRowsFrom(int rows) {
+    if (rows >= rowCount()) {
+        return;
+    }
+    if (currentIndex().row() >= rows) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    setRowCount(rows);
 }
 
 void _Internal_QTableWidget::setMergedStyle(
