@@ -22,6 +22,7 @@
 #include "io/filelib.h"
 #include "localservers.h"
 #include "support/fulldevice.h"
+#include "support/machineload.h"
 #include "support/tempfolder.h"
 
 using ::testing::HasSubstr;
@@ -31,7 +32,7 @@ namespace {
 
 const std::string NOT_FOUND_TEXT = "the remote content was not found at the server";
 const std::string TEXT = "hello from the local server\n";
-// Long enough for a local server on a loaded machine, short enough to wait out.
+// Long enough for a local server on an idle machine, short enough to wait out.
 const int SHORT_TIME_LIMIT_MS = 500;
 
 // Sets the downloader's limits for one test and gives the defaults back after it.
@@ -60,10 +61,10 @@ bool waitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
-// Keeps the GUI thread, which carries out every transfer, busy for longer than the time limit.
-void keepGuiThreadBusy() {
+// Keeps the GUI thread, which carries out every transfer, busy for twice the time limit.
+void keepGuiThreadBusy(int timeLimitMs) {
     GThread::runOnQtGuiThreadAsync(
-        [] { std::this_thread::sleep_for(std::chrono::milliseconds(2 * SHORT_TIME_LIMIT_MS)); });
+        [timeLimitMs] { std::this_thread::sleep_for(std::chrono::milliseconds(2 * timeLimitMs)); });
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {
@@ -274,21 +275,24 @@ TEST(GDownloaderTest, RefusesToRunOnTheGuiThread) {
     EXPECT_TRUE(server.requestHeads().empty());
 }
 
-// The time limit counts silence from the network, not time the GUI thread spent elsewhere.
+// The time limit counts silence from the network, not time the GUI thread spent elsewhere. The
+// local server's answer must come within the limit, which a loaded machine can delay past the
+// short one.
 TEST(GDownloaderTest, ABusyGuiThreadIsNoSilentServer) {
-    DownloadLimits limits(SHORT_TIME_LIMIT_MS);
-    LocalHttpServer server([](const std::string& path, QTcpSocket* socket) {
+    const int timeLimitMs = static_cast<int>(SHORT_TIME_LIMIT_MS * machineload::slowdown());
+    DownloadLimits limits(timeLimitMs);
+    LocalHttpServer server([timeLimitMs](const std::string& path, QTcpSocket* socket) {
         if (path != "/answered-while-busy") {
             return false;
         }
-        keepGuiThreadBusy();
+        keepGuiThreadBusy(timeLimitMs);
         socket->write(LocalHttpServer::reply("200 OK", "answered at once"));
         socket->disconnectFromHost();
         return true;
     });
     GDownloader downloader;
 
-    keepGuiThreadBusy();
+    keepGuiThreadBusy(timeLimitMs);
     EXPECT_EQ(downloader.downloadAsString(server.url("/text")), TEXT);
     EXPECT_FALSE(downloader.hasError()) << downloader.getErrorMessage();
 

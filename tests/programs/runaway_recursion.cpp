@@ -150,11 +150,13 @@ int printfEachLevel(int n) {
     return printfEachLevel(n + 1) + local[0];
 }
 
-// The frame sizes at which printing each level once froze the console, and some around them.
+// Frame sizes at which, on a stack of 1 MiB, the overflow stopped an earlier library at
+// different points of the hand-over, each of which froze it: on the way into the wait for the
+// GUI thread, allocating a queue entry, posting to the GUI thread, writing the echo and
+// flushing it.
 const std::map<int, int (*)(int)> PRINT_WITH_FRAME = {
-    {64, printEachLevel<64>},   {80, printEachLevel<80>},   {96, printEachLevel<96>},
-    {128, printEachLevel<128>}, {176, printEachLevel<176>}, {192, printEachLevel<192>},
-    {256, printEachLevel<256>}};
+    {128, printEachLevel<128>}, {176, printEachLevel<176>}, {200, printEachLevel<200>},
+    {232, printEachLevel<232>}, {272, printEachLevel<272>}, {280, printEachLevel<280>}};
 
 int printWithFrame(int frame) {
     auto found = PRINT_WITH_FRAME.find(frame);

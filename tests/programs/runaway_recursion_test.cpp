@@ -5,7 +5,6 @@
 // GUI thread must still answer.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +16,13 @@
 namespace {
 
 using childprocess::ChildResult;
+using childprocess::ending;
+
+// The program's thread takes its stack size from the process's stack limit: an eighth of the
+// usual 8 MiB overflows after an eighth of the levels, so that the printing shapes print
+// thousands of lines, not tens of thousands, and end in time on a busy machine. Their frame
+// sizes are chosen for this limit (runaway_recursion.cpp).
+const rlim_t STACK_LIMIT = 1024 * 1024;
 
 struct RecursionCase {
     std::vector<std::string> shape;
@@ -43,13 +49,12 @@ std::string caseName(const testing::TestParamInfo<RecursionCase>& info) {
 const std::vector<std::string> SHAPES[] = {
     {"strings"},
     {"vector"},
-    {"print", "64"},
-    {"print", "80"},
-    {"print", "96"},
     {"print", "128"},
     {"print", "176"},
-    {"print", "192"},
-    {"print", "256"},
+    {"print", "200"},
+    {"print", "232"},
+    {"print", "272"},
+    {"print", "280"},
     // The stack runs out holding the standard output's lock while a listener prints.
     {"ticks", "printf"},
     {"ticks", "cout"},
@@ -72,11 +77,6 @@ std::string crashReport(const std::string& program) {
            REPORT_END + STACK_OVERFLOW_HINT;
 }
 
-// The end of a child's standard output, which holds a line for each level before it.
-std::string ending(const std::string& out) {
-    return out.substr(out.size() - std::min<size_t>(out.size(), 2000));
-}
-
 class RunawayRecursionTest : public testing::TestWithParam<RecursionCase> {};
 
 TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
@@ -91,7 +91,7 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
     command.insert(command.end(), c.shape.begin(), c.shape.end());
     std::string report = crashReport(program);
     std::vector<ChildResult> results =
-        childprocess::runChildren(childprocess::runsPerCase(), command, report);
+        childprocess::runChildren(childprocess::runsPerCase(), command, report, "", STACK_LIMIT);
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];

@@ -15,15 +15,19 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "support/machineload.h"
+
 extern char** environ;
 
 namespace childprocess {
 
+// A child's time on an idle machine; it grows with the machine's load (see outOfTime).
 const int CHILD_TIMEOUT_MS = 60000;
 
 // At most this many copies of a child run at the same time.
@@ -36,6 +40,9 @@ inline int runsPerCase() {
     int count = runs ? std::atoi(runs) : 0;
     return count > 0 ? count : 2;
 }
+
+// The children of this process running now.
+inline std::atomic<int> childrenRunning{0};
 
 struct ChildResult {
     bool exited = false;
@@ -82,13 +89,43 @@ inline std::vector<char*> pointersTo(std::vector<std::string>& words) {
     return pointers;
 }
 
+// Whether a child started at `start` has had its time: CHILD_TIMEOUT_MS stretched by the
+// machine's slowdown, which is read only once the idle machine's time is up, and again at each
+// later look, so that a load that grew meanwhile still counts.
+inline bool outOfTime(std::chrono::steady_clock::time_point start, double* limitMs) {
+    double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (elapsedMs <= CHILD_TIMEOUT_MS) {
+        return false;
+    }
+    *limitMs = CHILD_TIMEOUT_MS * machineload::slowdown(childrenRunning);
+    return elapsedMs > *limitMs;
+}
+
+// The end of a child's stream, which may hold a line for each of thousands of steps before it.
+inline std::string ending(const std::string& text) {
+    return text.substr(text.size() - std::min<size_t>(text.size(), 2000));
+}
+
+// How far a child's stream got: its number of lines and the last one that is not empty,
+// finished or not.
+inline std::string progress(std::string text) {
+    size_t lines = std::count(text.begin(), text.end(), '\n');
+    text.erase(text.find_last_not_of('\n') + 1);
+    // rfind's npos + 1 is 0: a single line is its own last.
+    return std::to_string(lines) + " lines, the last \"" + text.substr(text.rfind('\n') + 1, 300) +
+           "\"";
+}
+
 // Collects standard output and error until the child closes both. Once its
 // standard error holds inputTrigger, writes a line to its standard input;
 // without a trigger its standard input gets `input` (if any) and is closed at
-// once. Safe to call from several threads: the child does nothing but set up
-// its streams and exec.
+// once. A stackLimit (bytes) replaces the child's stack limit, of which its
+// threads take their size. Safe to call from several threads: the child does
+// nothing but set up its streams and limit and exec.
 inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
-                            const std::string& environment = "", const std::string& input = "") {
+                            const std::string& environment = "", const std::string& input = "",
+                            rlim_t stackLimit = 0) {
     std::vector<std::string> variables = childEnvironment(environment);
     std::vector<char*> argv = pointersTo(command);
     std::vector<char*> envp = pointersTo(variables);
@@ -100,12 +137,16 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     }
     // A child that ends before it takes its input must not end this process too.
     signal(SIGPIPE, SIG_IGN);
+    rlimit stack = {};
+    getrlimit(RLIMIT_STACK, &stack);
+    stack.rlim_cur = stackLimit > 0 ? std::min(stackLimit, stack.rlim_max) : stack.rlim_cur;
     pid_t pid = fork();
     if (pid == 0) {
         // As a terminal starts a program, whatever this process ignores.
         for (int number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
             signal(number, SIG_DFL);
         }
+        setrlimit(RLIMIT_STACK, &stack);
         dup2(inPipe[0], STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
@@ -127,9 +168,11 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     ChildResult result;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* targets[2] = {&result.out, &result.err};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_TIMEOUT_MS);
+    childrenRunning++;
+    auto start = std::chrono::steady_clock::now();
+    double limitMs = CHILD_TIMEOUT_MS;
     int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    while (open > 0 && !outOfTime(start, &limitMs)) {
         if (poll(fds, 2, 100) < 0 && errno != EINTR) {
             break;
         }
@@ -157,7 +200,10 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
         close(inPipe[1]);
     }
     if (open > 0) {
-        ADD_FAILURE() << "child did not end in time; stderr so far:\n" << result.err;
+        // Slow or hung: how far it got tells them apart.
+        ADD_FAILURE() << "child did not end in time (" << static_cast<int>(limitMs / 1000)
+                      << " s); stdout so far: " << progress(result.out) << "; stderr so far:\n"
+                      << ending(result.err);
         kill(pid, SIGKILL);
     }
     for (pollfd& fd : fds) {
@@ -167,6 +213,7 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    childrenRunning--;
     result.exited = WIFEXITED(status);
     result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -176,14 +223,15 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
 // Runs the same child `count` times, up to MAX_CONCURRENT_RUNS of them at once.
 inline std::vector<ChildResult> runChildren(int count, const std::vector<std::string>& command,
                                             const std::string& inputTrigger,
-                                            const std::string& environment = "") {
+                                            const std::string& environment = "",
+                                            rlim_t stackLimit = 0) {
     std::vector<ChildResult> results(count);
     std::atomic<int> next(0);
     std::vector<std::thread> runners;
     for (int k = 0; k < std::min(count, MAX_CONCURRENT_RUNS); k++) {
         runners.emplace_back([&] {
             for (int run = next++; run < count; run = next++) {
-                results[run] = runChild(command, inputTrigger, environment);
+                results[run] = runChild(command, inputTrigger, environment, "", stackLimit);
             }
         });
     }
