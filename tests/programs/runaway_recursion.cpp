@@ -146,17 +146,22 @@ int printfEachLevel(int n) {
     if (n < 0) {
         return 0;
     }
+    // printf takes the lock itself, but only after the prologue that may overflow; taken here,
+    // the overflow parks the thread holding it wherever in printf it lands.
+    flockfile(stdout);
     std::printf("level %d\n", n);
+    funlockfile(stdout);
     return printfEachLevel(n + 1) + local[0];
 }
 
 // Frame sizes at which, on a stack of 1 MiB, the overflow stopped an earlier library at
-// different points of the hand-over, each of which froze it: on the way into the wait for the
-// GUI thread, allocating a queue entry, posting to the GUI thread, writing the echo and
-// flushing it.
+// different points of the hand-over, each of which froze it: in the wait for the GUI thread (64,
+// 96, 136), copying the echo (184), writing it (200, 272), flushing it (232) and allocating a
+// queue entry (296).
 const std::map<int, int (*)(int)> PRINT_WITH_FRAME = {
-    {128, printEachLevel<128>}, {176, printEachLevel<176>}, {200, printEachLevel<200>},
-    {232, printEachLevel<232>}, {272, printEachLevel<272>}, {280, printEachLevel<280>}};
+    {64, printEachLevel<64>},   {96, printEachLevel<96>},   {136, printEachLevel<136>},
+    {184, printEachLevel<184>}, {200, printEachLevel<200>}, {232, printEachLevel<232>},
+    {272, printEachLevel<272>}, {296, printEachLevel<296>}};
 
 int printWithFrame(int frame) {
     auto found = PRINT_WITH_FRAME.find(frame);

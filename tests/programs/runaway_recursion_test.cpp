@@ -49,12 +49,14 @@ std::string caseName(const testing::TestParamInfo<RecursionCase>& info) {
 const std::vector<std::string> SHAPES[] = {
     {"strings"},
     {"vector"},
-    {"print", "128"},
-    {"print", "176"},
+    {"print", "64"},
+    {"print", "96"},
+    {"print", "136"},
+    {"print", "184"},
     {"print", "200"},
     {"print", "232"},
     {"print", "272"},
-    {"print", "280"},
+    {"print", "296"},
     // The stack runs out holding the standard output's lock while a listener prints.
     {"ticks", "printf"},
     {"ticks", "cout"},
