@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tolvanelib::ConsoleLineEditor& editor = console->editor;
     editor.setUserInput("");
     console->area->clearText();
-    editor.setWaitingForInput(waiting);
+    if (waiting) {
+        editor.addWaitingRead();
+    }
     editor.setUserInput(typeAhead);
     // What the line editor kept of it: its printable characters.
     std::string typed = editor.getUserInput();
@@ -104,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editor.insertOutput(line + "\n", SCRIPT_LINE_COLOR, true);
     }
     checkTypedLineStaysWhole(typed);
+    if (waiting) {
+        editor.removeWaitingRead();
+    }
     QCoreApplication::processEvents();
     return 0;
 }
