@@ -49,6 +49,7 @@ set(TOLVANE_LAYER_runtime
     private/version.cpp private/version.h
     resources/resources.qrc
     system/crashchannel.cpp system/crashchannel.h
+    system/crashreleasedmutex.cpp system/crashreleasedmutex.h
     system/exceptions.cpp system/exceptions.h
     system/os.cpp system/os.h
     system/signalstack.cpp system/signalstack.h

@@ -22,12 +22,19 @@ void tellConsoleStudentThreadHasExited(const std::string& reason) {
     }
 }
 
-void showCrashReportInConsole(const std::string& report) {
+void showCrashReportInConsole(const std::string& report, int crashedThread) {
     if (!getConsoleEnabled()) {
         return;
     }
     if (GConsoleWindow* window = getConsoleWindow()) {
-        window->showCrashReport(report);
+        window->showCrashReport(report, crashedThread);
+    }
+}
+
+// In a crash handler: the window is never made here.
+void writeUnfinishedOutputAtCrash() {
+    if (getConsoleEnabled() && GConsoleWindow::isInitialized()) {
+        getConsoleWindow()->writeUnfinishedOutputAtCrash();
     }
 }
 
@@ -42,7 +49,7 @@ struct ConsoleHookInstaller {
     ConsoleHookInstaller() {
         tolvanelib::setConsoleHooks({initializeQtGraphicalConsole, shutdownConsole,
                                      tellConsoleStudentThreadHasExited, comparisonFont,
-                                     showCrashReportInConsole});
+                                     showCrashReportInConsole, writeUnfinishedOutputAtCrash});
     }
 } consoleHookInstaller;
 

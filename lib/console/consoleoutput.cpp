@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 #include "console/consolelineeditor.h"
 #include "console/consolelinelimit.h"
@@ -152,10 +153,22 @@ void GConsoleWindow::println(const std::string& text, bool isStderr) {
     print(text + "\n", isStderr);
 }
 
-void GConsoleWindow::showCrashReport(const std::string& report) {
+// An unfinished line of standard error came before any on standard output, whose tie flushes
+// it when standard error is written to.
+void GConsoleWindow::showCrashReport(const std::string& report, int crashedThread) {
+    _errorBuf->flushThreadAfterCrash(crashedThread);
+    _consoleBuf->flushThreadAfterCrash(crashedThread);
     if (!_shutdown && textAreaTakesOutput()) {
         appendOutput(report, true);
     }
+}
+
+void GConsoleWindow::writeUnfinishedOutputAtCrash() {
+    if (!_echo) {
+        return;
+    }
+    _errorBuf->writeUnfinishedOutputOfThisThread(STDERR_FILENO);
+    _consoleBuf->writeUnfinishedOutputOfThisThread(STDOUT_FILENO);
 }
 
 // The echo keeps the text's own line ends. A thread about to run out of stack

@@ -106,7 +106,7 @@ void GConsoleWindow::loadInputScript(const std::string& filename) {
     std::istringstream input(text);
     Vector<std::string> lines;
     readEntireFile(input, lines);
-    std::lock_guard<std::shared_mutex> locker(_queueLock);
+    std::lock_guard<tolvanelib::CrashReleasedSharedMutex> locker(_queueLock);
     _scriptLines.clear();
     for (const std::string& line : lines) {
         _scriptLines.enqueue(line);

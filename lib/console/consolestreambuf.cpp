@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 #include "console/consolelineeditor.h"
@@ -41,6 +44,8 @@ namespace tolvanelib {
 
 // One thread's output to one buffer that is not handed over yet.
 struct ConsoleStreambuf::ThreadOutput {
+    // The writing thread's kernel id, which a crash report names.
+    const int thread = static_cast<int>(syscall(SYS_gettid));
     std::mutex mutex;
     // The unfinished line; while a hand-over runs, also what comes meanwhile.
     std::string text;
@@ -111,37 +116,55 @@ void ConsoleStreambuf::setPartner(ConsoleStreambuf* partner) {
     _partner = partner;
 }
 
+namespace {
+
+// The calling thread's list of parts, made at its first use; a plain pointer, which a crash
+// handler can read.
+thread_local void* threadParts = nullptr;
+
+} // namespace
+
 // The calling thread's list, freed when the thread ends. Its plain pointer
 // stays readable after that, and a list made then, for the exit's last
 // flushes on the main thread, lives on.
 ConsoleStreambuf::ThreadPartList& ConsoleStreambuf::threadPartList() {
-    thread_local ThreadPartList* parts = nullptr;
     thread_local bool owned = false;
     struct Owner {
         ~Owner() {
-            delete parts;
-            parts = nullptr;
+            delete static_cast<ThreadPartList*>(threadParts);
+            threadParts = nullptr;
         }
     };
-    if (!parts) {
-        parts = new ThreadPartList();
+    if (!threadParts) {
+        threadParts = new ThreadPartList();
         if (!owned) {
             owned = true;
             thread_local Owner owner;
         }
     }
-    return *parts;
+    return *static_cast<ThreadPartList*>(threadParts);
 }
 
 // Each thread finds its own part in a list of its own, without a lock.
 ConsoleStreambuf::ThreadPart& ConsoleStreambuf::partOfThisThread() {
-    ThreadPartList& parts = threadPartList();
-    for (ThreadPart& part : parts) {
+    if (ThreadPart* part = findPartOfThisThread()) {
+        return *part;
+    }
+    return threadPartList().emplace_back(ThreadPart{_serial, nullptr, {}});
+}
+
+// Makes nothing: a crash handler calls it too.
+ConsoleStreambuf::ThreadPart* ConsoleStreambuf::findPartOfThisThread() {
+    auto* parts = static_cast<ThreadPartList*>(threadParts);
+    if (!parts) {
+        return nullptr;
+    }
+    for (ThreadPart& part : *parts) {
         if (part.serial == _serial) {
-            return part;
+            return &part;
         }
     }
-    return parts.emplace_back(ThreadPart{_serial, nullptr, {}});
+    return nullptr;
 }
 
 ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
@@ -156,7 +179,7 @@ ConsoleStreambuf::ThreadOutput& ConsoleStreambuf::outputOfThisThread() {
 // The output of a thread that has ended and left nothing behind goes: only
 // this list still holds it. One still locked was left so by a crash.
 void ConsoleStreambuf::addOutput(const std::shared_ptr<ThreadOutput>& output) {
-    std::lock_guard<std::mutex> lock(_outputsMutex);
+    std::lock_guard<CrashReleasedMutex> lock(_outputsMutex);
     auto ended = std::remove_if(_outputs.begin(), _outputs.end(), [](const auto& other) {
         if (other.use_count() > 1) {
             return false;
@@ -243,16 +266,53 @@ void ConsoleStreambuf::flushThisThread(bool isStderr) {
 // inside the buffer), and the caller, the GUI thread at the end, must not wait
 // for it.
 void ConsoleStreambuf::flushEveryThread() {
-    std::vector<std::shared_ptr<ThreadOutput>> outputs;
-    {
-        std::lock_guard<std::mutex> lock(_outputsMutex);
-        outputs = _outputs;
+    for (const auto& output : outputsOfEveryThread()) {
+        flushOtherThreadsOutput(output);
     }
-    for (const auto& output : outputs) {
-        std::unique_lock<std::mutex> lock(output->mutex, std::try_to_lock);
-        if (lock.owns_lock() && !output->handingOver) {
-            handOver(*output, lock, true, false, false);
+}
+
+// A crash that struck inside the thread's write or hand-over left the output locked or marked.
+void ConsoleStreambuf::flushThreadAfterCrash(int thread) {
+    for (const auto& output : outputsOfEveryThread()) {
+        if (output->thread == thread) {
+            flushOtherThreadsOutput(output);
         }
+    }
+}
+
+// Only the text itself, with write(2): the process is about to end.
+void ConsoleStreambuf::writeUnfinishedOutputOfThisThread(int file) {
+    ThreadPart* part = findPartOfThisThread();
+    if (!part || !part->output) {
+        return;
+    }
+    ThreadOutput& output = *part->output;
+    std::unique_lock<std::mutex> lock(output.mutex, std::try_to_lock);
+    if (!lock.owns_lock() || output.handingOver) {
+        return;
+    }
+    for (std::string_view rest = output.text; !rest.empty();) {
+        ssize_t written = ::write(file, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::vector<std::shared_ptr<ConsoleStreambuf::ThreadOutput>>
+ConsoleStreambuf::outputsOfEveryThread() {
+    std::lock_guard<CrashReleasedMutex> lock(_outputsMutex);
+    return _outputs;
+}
+
+void ConsoleStreambuf::flushOtherThreadsOutput(const std::shared_ptr<ThreadOutput>& output) {
+    std::unique_lock<std::mutex> lock(output->mutex, std::try_to_lock);
+    if (lock.owns_lock() && !output->handingOver) {
+        handOver(*output, lock, true, false, false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/consolesink.h"
+#include "system/crashreleasedmutex.h"
 
 namespace tolvanelib {
 
@@ -45,6 +46,12 @@ public:
     // Hands over what every thread left unfinished, for the end of the
     // program and the hand-back of the streams.
     void flushEveryThread();
+    // On the GUI thread: hands over what the thread (its kernel thread id), stopped for good by a
+    // crash, left unfinished, unless the crash struck in the middle of its own write.
+    void flushThreadAfterCrash(int thread);
+    // Safe in a crash handler: writes what the calling thread left unfinished to the file, unless
+    // the crash struck in the middle of its own write. Nothing is handed over or taken off.
+    void writeUnfinishedOutputOfThisThread(int file);
     // The buffer of the other output stream, which must outlive this one: a
     // thread's unfinished output there goes out before its next output here,
     // and before it reads.
@@ -85,10 +92,13 @@ private:
 
     static ThreadPartList& threadPartList();
     ThreadPart& partOfThisThread();
+    ThreadPart* findPartOfThisThread();
     ThreadOutput& outputOfThisThread();
     void addOutput(const std::shared_ptr<ThreadOutput>& output);
     void write(std::string_view text, bool isStderr);
     void flushThisThread(bool isStderr);
+    std::vector<std::shared_ptr<ThreadOutput>> outputsOfEveryThread();
+    void flushOtherThreadsOutput(const std::shared_ptr<ThreadOutput>& output);
     void handOver(ThreadOutput& output, std::unique_lock<std::mutex>& lock, bool flushing,
                   bool isStderr, bool ownThread);
     bool takeReady(ThreadOutput& output, bool flushing);
@@ -104,7 +114,8 @@ private:
     // Tells this buffer's output apart in each thread's list, where a buffer
     // made later at the same address must not find it.
     const std::uint64_t _serial;
-    std::mutex _outputsMutex;
+    // The GUI thread waits for it, and a writer allocates under it.
+    CrashReleasedMutex _outputsMutex;
     // The output of every thread that wrote here and is still running or left text behind.
     std::vector<std::shared_ptr<ThreadOutput>> _outputs;
 };

@@ -7,7 +7,7 @@ namespace tolvanelib {
 const std::size_t ConsoleTranscript::CHUNK_SIZE = std::size_t{64} * 1024;
 
 void ConsoleTranscript::append(std::string_view text) {
-    std::lock_guard<std::mutex> locker(_lock);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> locker(_lock);
     _size += text.size();
     while (!text.empty()) {
         if (_chunks.empty() || _chunks.back().size() == CHUNK_SIZE) {
@@ -22,17 +22,17 @@ void ConsoleTranscript::append(std::string_view text) {
 }
 
 void ConsoleTranscript::startShownText() {
-    std::lock_guard<std::mutex> locker(_lock);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> locker(_lock);
     _shownStart = _size;
 }
 
 std::string ConsoleTranscript::getAllText() const {
-    std::lock_guard<std::mutex> locker(_lock);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> locker(_lock);
     return textFrom(0);
 }
 
 std::string ConsoleTranscript::getShownText() const {
-    std::lock_guard<std::mutex> locker(_lock);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> locker(_lock);
     return textFrom(_shownStart);
 }
 

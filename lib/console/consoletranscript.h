@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/crashreleasedmutex.h"
+
 namespace tolvanelib {
 
 // Everything the console showed, kept whole for saving and output comparison
@@ -30,7 +32,7 @@ private:
     std::size_t _size = 0;
     std::size_t _shownStart = 0;
     // A leaf lock: nothing else is taken or waited for while it is held.
-    mutable std::mutex _lock;
+    mutable tolvanelib::CrashReleasedMutex _lock;
 };
 
 } // namespace tolvanelib

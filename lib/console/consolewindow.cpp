@@ -183,7 +183,7 @@ std::string GConsoleWindow::readLine() {
     while (!taken && !_shutdown && !_lineEditor->hasEndOfInput(mark)) {
         bool fromScript = false;
         {
-            std::lock_guard<std::shared_mutex> locker(_queueLock);
+            std::lock_guard<tolvanelib::CrashReleasedSharedMutex> locker(_queueLock);
             if (!_scriptLines.isEmpty()) {
                 line = _scriptLines.dequeue();
                 fromScript = taken = true;
@@ -219,7 +219,7 @@ bool GConsoleWindow::takeEndOfInput() {
 // Lines typed ahead wait here for later reads; the transcript holds them at once.
 void GConsoleWindow::enterLine(const std::string& line) {
     {
-        std::lock_guard<std::shared_mutex> locker(_queueLock);
+        std::lock_guard<tolvanelib::CrashReleasedSharedMutex> locker(_queueLock);
         _typedLines.enqueue(line);
     }
     std::lock_guard<std::mutex> locker(_outputMutex);
@@ -227,7 +227,7 @@ void GConsoleWindow::enterLine(const std::string& line) {
 }
 
 bool GConsoleWindow::hasInputScript() const {
-    std::shared_lock<std::shared_mutex> locker(_queueLock);
+    std::shared_lock<tolvanelib::CrashReleasedSharedMutex> locker(_queueLock);
     return !_scriptLines.isEmpty();
 }
 

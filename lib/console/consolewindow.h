@@ -17,6 +17,7 @@
 #include "graphics/gevent.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
+#include "system/crashreleasedmutex.h"
 
 class GTextArea;
 class QTextEdit;
@@ -91,9 +92,13 @@ public:
     virtual void print(const std::string& text, bool isStderr = false);
     virtual void println(bool isStderr = false);
     virtual void println(const std::string& text, bool isStderr = false);
-    // On the GUI thread: a crash report already written to standard error,
-    // shown in the error colour but not echoed, unless the console is shut down.
-    void showCrashReport(const std::string& report);
+    // On the GUI thread: the report of another thread's crash, which that thread writes to
+    // standard error, shown in the error colour but not echoed, unless the console is shut down.
+    // What that thread (its kernel thread id) printed and had not handed over yet goes first.
+    void showCrashReport(const std::string& report, int crashedThread);
+    // Safe in a crash handler on the GUI thread, which then ends the process: what the calling
+    // thread printed and had not handed over yet goes to the echo, straight to the file.
+    void writeUnfinishedOutputAtCrash();
     // Blocks until a line is available; never call it on the GUI thread.
     virtual std::string readLine();
     virtual void save();
@@ -222,7 +227,7 @@ private:
     std::streambuf* _savedCerrBuf;
     tolvanelib::ConsoleTranscript _transcript;
     // Taken after the line editor's input lock, each alone.
-    mutable std::shared_mutex _queueLock;
+    mutable tolvanelib::CrashReleasedSharedMutex _queueLock;
     mutable std::mutex _outputMutex;
 
     static std::atomic<GConsoleWindow*> _instance;

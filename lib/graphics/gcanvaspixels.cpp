@@ -1,6 +1,7 @@
 // The canvas's pixel layer: the background image and its life, pixels one by one and as
 // grids, fills, stamped and flattened objects, image files and streams, and comparison.
 #include "graphics/gcanvas.h"
+#include "system/crashreleasedmutex.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -36,9 +37,9 @@ bool differ(int pixel1, int pixel2) {
 
 // Images a GImage was given stay alive for the rest of the run.
 void retainForever(QImage* image) {
-    static std::mutex* mutex = new std::mutex;
-    static std::vector<QImage*>* retained = new std::vector<QImage*>;
-    std::lock_guard<std::mutex> lock(*mutex);
+    static auto* mutex = new tolvanelib::CrashReleasedMutex;
+    static auto* retained = new std::vector<QImage*>;
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(*mutex);
     retained->push_back(image);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "graphics/gthread.h"
+#include "system/error.h"
 
 namespace {
 
@@ -167,12 +168,15 @@ void GEventQueue::runOnQtGuiThreadSync(std::function<void()> piece, tolvanelib::
 int GEventQueue::enqueue(QueuedFunction queued) {
     bool signal = false;
     int awaitedOn = NO_PROCESSOR;
+    tolvanelib::QtGuiBatch* batch = queued.batch;
+    FunctionList node;
+    node.push_back(std::move(queued));
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
-        if (queued.batch && queued.batch == _awaitedBatch && _functionQueue.isEmpty()) {
+        if (batch && batch == _awaitedBatch && _functionQueue.empty()) {
             awaitedOn = _guiThreadProcessor;
         }
-        _functionQueue.enqueue(std::move(queued));
+        _functionQueue.splice(_functionQueue.end(), node);
         _enqueueCount.fetch_add(1, std::memory_order_relaxed);
         signal = !_signalPending && !_awaitedBatch;
         _signalPending = _signalPending || signal;
@@ -187,17 +191,38 @@ int GEventQueue::enqueue(QueuedFunction queued) {
 
 bool GEventQueue::isEmpty() const {
     std::lock_guard<std::mutex> lock(_functionQueueMutex);
-    return _functionQueue.isEmpty();
+    return _functionQueue.empty();
 }
 
+// The copy of the front function is made under the mutex: the one allocation there, for a
+// caller that asks for it.
 std::function<void()> GEventQueue::peek() const {
-    std::lock_guard<std::mutex> lock(_functionQueueMutex);
-    return wholeFunction(_functionQueue.peek());
+    QueuedFunction front;
+    {
+        std::lock_guard<std::mutex> lock(_functionQueueMutex);
+        if (_functionQueue.empty()) {
+            error("Queue::peek: Attempting to peek at an empty queue");
+        }
+        front = _functionQueue.front();
+    }
+    return wholeFunction(front);
 }
 
 std::function<void()> GEventQueue::dequeue() {
-    std::lock_guard<std::mutex> lock(_functionQueueMutex);
-    return wholeFunction(_functionQueue.dequeue());
+    FunctionList taken;
+    {
+        std::lock_guard<std::mutex> lock(_functionQueueMutex);
+        if (_functionQueue.empty()) {
+            error("Queue::dequeue: Attempting to dequeue an empty queue");
+        }
+        taken.splice(taken.end(), _functionQueue, _functionQueue.begin());
+    }
+    return wholeFunction(taken.front());
+}
+
+// Called with the mutex held: the node leaves the queue, to be freed after the mutex is let go.
+void GEventQueue::takeFrontLocked(FunctionList& taken) {
+    taken.splice(taken.end(), _functionQueue, _functionQueue.begin());
 }
 
 std::function<void()> GEventQueue::wholeFunction(const QueuedFunction& queued) {
@@ -245,16 +270,18 @@ void GEventQueue::run(const QueuedFunction& queued, bool finishBatch) {
 // modal dialog) goes on with the functions after it.
 bool GEventQueue::takeFront(QueuedFunction& next) {
     bool more = false;
+    FunctionList taken;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
         _signalPending = false;
-        if (_functionQueue.isEmpty()) {
+        if (_functionQueue.empty()) {
             return false;
         }
-        next = _functionQueue.dequeue();
-        more = !_functionQueue.isEmpty();
+        takeFrontLocked(taken);
+        more = !_functionQueue.empty();
         _signalPending = more;
     }
+    next = std::move(taken.front());
     if (more) {
         emit eventReady();
     }
@@ -266,12 +293,13 @@ bool GEventQueue::takeFront(QueuedFunction& next) {
 // (unlocked, so that the writer can hand its piece over), then sleeps.
 bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
                                 int callerProcessor, QueuedFunction& next) {
+    FunctionList taken;
     std::unique_lock<std::mutex> lock(_functionQueueMutex);
     Clock::time_point now = Clock::now();
     if (now >= until) {
         return false;
     }
-    if (_functionQueue.isEmpty()) {
+    if (_functionQueue.empty()) {
         _awaitedBatch = batch;
         _guiThreadProcessor = sched_getcpu();
         unsigned seen = _enqueueCount.load(std::memory_order_relaxed);
@@ -280,13 +308,15 @@ bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point
                            callerProcessor);
         lock.lock();
         _functionQueued.wait_until(lock, std::min(until, now + PIECE_WAIT_TIME),
-                                   [this] { return !_functionQueue.isEmpty(); });
+                                   [this] { return !_functionQueue.empty(); });
         _awaitedBatch = nullptr;
     }
-    if (_functionQueue.isEmpty() || _functionQueue.peek().batch != batch) {
+    if (_functionQueue.empty() || _functionQueue.front().batch != batch) {
         return false;
     }
-    next = _functionQueue.dequeue();
+    takeFrontLocked(taken);
+    lock.unlock();
+    next = std::move(taken.front());
     return true;
 }
 
@@ -294,7 +324,7 @@ bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point
 void GEventQueue::signalForWaitingFunctions() {
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
-        if (_signalPending || _functionQueue.isEmpty()) {
+        if (_signalPending || _functionQueue.empty()) {
             return;
         }
         _signalPending = true;
@@ -309,7 +339,7 @@ void GEventQueue::enqueueEvent(const GEvent& event) {
     GEvent copy = event;
     // Qt's event is gone by the time a waiting thread reads the copy.
     copy.setInternalEvent(nullptr);
-    std::lock_guard<std::mutex> lock(_eventQueueMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventQueueMutex);
     _eventQueue.enqueue(copy);
 }
 
@@ -330,7 +360,7 @@ bool GEventQueue::isAcceptingEvent(const GEvent& event) const {
 }
 
 bool GEventQueue::takeMatchingEvent(GEvent& result) {
-    std::lock_guard<std::mutex> lock(_eventQueueMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventQueueMutex);
     while (!_eventQueue.isEmpty()) {
         GEvent event = _eventQueue.dequeue();
         if (isAcceptingEvent(event)) {

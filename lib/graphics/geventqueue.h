@@ -5,11 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 
 #include "collections/queue.h"
 #include "graphics/gevent.h"
+#include "system/crashreleasedmutex.h"
 
 namespace tolvanelib {
 class QtGuiBatch;
@@ -62,9 +64,14 @@ private:
         std::shared_ptr<Completion> completion;
     };
 
+    // Nodes are made and freed outside the mutex and spliced in and out under it: a thread that
+    // a crash stops inside the allocator never holds it, since the GUI thread waits for it.
+    using FunctionList = std::list<QueuedFunction>;
+
     GEventQueue();
 
     int enqueue(QueuedFunction queued);
+    void takeFrontLocked(FunctionList& taken);
     bool takeFront(QueuedFunction& next);
     bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until, int callerProcessor,
                        QueuedFunction& next);
@@ -73,7 +80,7 @@ private:
     static std::function<void()> wholeFunction(const QueuedFunction& queued);
     bool takeMatchingEvent(GEvent& result);
 
-    Queue<QueuedFunction> _functionQueue;
+    FunctionList _functionQueue;
     mutable std::mutex _functionQueueMutex;
     std::condition_variable _functionQueued;
     // Under the mutex: a ready signal is on its way to the GUI thread, which
@@ -86,7 +93,7 @@ private:
     // Counts every function queued, for the GUI thread to poll without the mutex.
     std::atomic<unsigned> _enqueueCount;
     Queue<GEvent> _eventQueue;
-    mutable std::mutex _eventQueueMutex;
+    mutable tolvanelib::CrashReleasedMutex _eventQueueMutex;
     std::atomic<int> _eventMask;
 };
 

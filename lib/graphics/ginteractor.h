@@ -10,6 +10,7 @@
 #include "graphics/gobservable.h"
 #include "graphics/gthread.h"
 #include "graphics/gtypes.h"
+#include "system/crashreleasedmutex.h"
 #include "util/require.h"
 
 class GContainer;
@@ -168,7 +169,7 @@ protected:
     // For programs' own use; the library never takes it, so it need not be
     // recursive. unlock() tells the two modes apart by the writer's flag,
     // which only the writer sets and clears.
-    mutable std::shared_mutex _lock;
+    mutable tolvanelib::CrashReleasedSharedMutex _lock;
     mutable bool _lockedForWrite;
 
     static std::atomic<int> _interactorCount;

@@ -38,8 +38,8 @@ int tolvanelib::toPaintCoordinate(double value) {
 }
 
 // Never destroyed: threads may still change objects while the process exits.
-std::shared_mutex& tolvanelib::canvasLock() {
-    static std::shared_mutex* lock = new std::shared_mutex;
+tolvanelib::CrashReleasedSharedMutex& tolvanelib::canvasLock() {
+    static auto* lock = new CrashReleasedSharedMutex;
     return *lock;
 }
 

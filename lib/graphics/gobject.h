@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include "graphics/gtypes.h"
+#include "system/crashreleasedmutex.h"
 
 class GCompound;
 class QFont;
@@ -24,16 +25,16 @@ namespace tolvanelib {
 // compounds and the canvases' pixels. Painting holds it shared; a change holds
 // it alone and marks the canvas for its next paint only once it has let go. One lock serves every
 // canvas, since an object may be listed in several compounds and move between canvases.
-std::shared_mutex& canvasLock();
+CrashReleasedSharedMutex& canvasLock();
 
-class CanvasWriteLock : public std::unique_lock<std::shared_mutex> {
+class CanvasWriteLock : public std::unique_lock<CrashReleasedSharedMutex> {
 public:
-    CanvasWriteLock() : std::unique_lock<std::shared_mutex>(canvasLock()) {}
+    CanvasWriteLock() : std::unique_lock<CrashReleasedSharedMutex>(canvasLock()) {}
 };
 
-class CanvasReadLock : public std::shared_lock<std::shared_mutex> {
+class CanvasReadLock : public std::shared_lock<CrashReleasedSharedMutex> {
 public:
-    CanvasReadLock() : std::shared_lock<std::shared_mutex>(canvasLock()) {}
+    CanvasReadLock() : std::shared_lock<CrashReleasedSharedMutex>(canvasLock()) {}
 };
 
 } // namespace tolvanelib

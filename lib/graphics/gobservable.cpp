@@ -63,7 +63,7 @@ std::string GObservable::toString() const {
 }
 
 void GObservable::clearEventListeners() {
-    std::lock_guard<std::mutex> lock(_eventMapMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventMapMutex);
     _eventMap.clear();
 }
 
@@ -79,7 +79,7 @@ void GObservable::fireEvent(GEvent& event) {
     GEvent::EventListenerWrapper listener;
     bool found = false;
     {
-        std::lock_guard<std::mutex> lock(_eventMapMutex);
+        std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventMapMutex);
         found = _eventMap.containsKey(event.getName());
         if (found) {
             // A copy, so that a listener that removes or replaces itself stays
@@ -164,7 +164,7 @@ void GObservable::fireGEvent(QWindowStateChangeEvent* event, EventType eventType
 }
 
 bool GObservable::hasEventListener(const std::string& eventName) const {
-    std::lock_guard<std::mutex> lock(_eventMapMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventMapMutex);
     return _eventMap.containsKey(eventName);
 }
 
@@ -184,7 +184,7 @@ bool GObservable::isAcceptingEvent(const std::string& eventName) const {
 }
 
 void GObservable::removeEventListener(const std::string& eventName) {
-    std::lock_guard<std::mutex> lock(_eventMapMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventMapMutex);
     _eventMap.remove(eventName);
 }
 
@@ -196,7 +196,7 @@ void GObservable::removeEventListeners(std::initializer_list<std::string> eventN
 
 void GObservable::storeListener(const std::string& eventName,
                                 const GEvent::EventListenerWrapper& wrapper) {
-    std::lock_guard<std::mutex> lock(_eventMapMutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(_eventMapMutex);
     _eventMap.put(eventName, wrapper);
 }
 

@@ -8,6 +8,7 @@
 
 #include "collections/map.h"
 #include "graphics/gevent.h"
+#include "system/crashreleasedmutex.h"
 
 class QCloseEvent;
 class QEvent;
@@ -61,6 +62,6 @@ private:
     void fireBuiltEvent(GEvent event, QEvent* qtEvent);
 
     Map<std::string, GEvent::EventListenerWrapper> _eventMap;
-    mutable std::mutex _eventMapMutex;
+    mutable tolvanelib::CrashReleasedMutex _eventMapMutex;
     std::atomic<bool> _eventsEnabled;
 };

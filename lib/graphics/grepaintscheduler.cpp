@@ -60,7 +60,7 @@ void RepaintScheduler::mark(const void* owner, const QPointer<QWidget>& widget,
                             const std::function<void(Entry&)>& change) {
     bool queueFrame = false;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<CrashReleasedMutex> lock(_mutex);
         Entry& entry = _pending[owner];
         if (entry.widget.isNull()) {
             entry.widget = widget;
@@ -78,13 +78,13 @@ void RepaintScheduler::mark(const void* owner, const QPointer<QWidget>& widget,
 }
 
 void RepaintScheduler::forget(const void* owner) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<CrashReleasedMutex> lock(_mutex);
     _pending.erase(owner);
 }
 
 void RepaintScheduler::paintPendingNow() {
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<CrashReleasedMutex> lock(_mutex);
         if (nothingPendingLocked()) {
             return;
         }
@@ -96,7 +96,7 @@ std::shared_future<void> RepaintScheduler::startPaintingPending() {
     auto painted = std::make_shared<std::promise<void>>();
     std::shared_future<void> result = painted->get_future().share();
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<CrashReleasedMutex> lock(_mutex);
         if (nothingPendingLocked()) {
             painted->set_value();
             return result;
@@ -131,7 +131,7 @@ void RepaintScheduler::paintPendingDuring(const std::function<void()>& wait) {
 void RepaintScheduler::runFrameWhenDue() {
     std::chrono::steady_clock::duration early{0};
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<CrashReleasedMutex> lock(_mutex);
         const auto due =
             std::max({_lastFrame + FRAME, _lastFrame + 2 * _lastFrameTook, _firstChange + GATHER});
         early = due - std::chrono::steady_clock::now();
@@ -151,7 +151,7 @@ void RepaintScheduler::paintOnGuiThread(bool now) {
     const auto start = std::chrono::steady_clock::now();
     Entries taken;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::lock_guard<CrashReleasedMutex> lock(_mutex);
         taken.swap(_pending);
         if (!now) {
             _frameQueued = false;
@@ -171,7 +171,7 @@ void RepaintScheduler::paintOnGuiThread(bool now) {
             }
         }
     }
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<CrashReleasedMutex> lock(_mutex);
     _lastFrameTook = std::chrono::steady_clock::now() - start;
     _paintsInProgress--;
 }

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "system/crashreleasedmutex.h"
+
 namespace tolvanelib {
 
 // The changes of canvases and compounds that wait to be painted. A change marks
@@ -63,7 +65,7 @@ private:
     void paintOnGuiThread(bool now);
     bool nothingPendingLocked() const;
 
-    std::mutex _mutex;
+    CrashReleasedMutex _mutex;
     Entries _pending;
     // Entries taken for painting whose paint has not finished yet.
     int _paintsInProgress = 0;

@@ -11,6 +11,7 @@
 #include "graphics/geventqueue.h"
 #include "graphics/qtgui.h"
 #include "private/hooks.h"
+#include "system/crashreleasedmutex.h"
 #include "system/error.h"
 #include "system/exceptions.h"
 #include "system/signalstack.h"
@@ -28,7 +29,7 @@ const std::string NOT_INITIALIZED_MESSAGE =
 // The handles of the GUI thread, the student thread and every Qt thread met.
 // Never destroyed: threads may still look themselves up while the process exits.
 struct Registry {
-    std::mutex mutex;
+    tolvanelib::CrashReleasedMutex mutex;
     GThread* qtGuiThread = nullptr;
     // Read without the mutex, so that the crash handlers and the exit never
     // wait on it.
@@ -44,7 +45,7 @@ Registry& registry() {
 }
 
 void registerQtThread(QThread* qthread, GThread* handle) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
     registry().allGThreadsQt.put(qthread, handle);
 }
 
@@ -148,7 +149,7 @@ void GThread::ensureThatThisIsTheQtGuiThread(const std::string& memberName) {
 GThread* GThread::getCurrentThread() {
     QThread* current = QThread::currentThread();
     {
-        std::lock_guard<std::mutex> lock(registry().mutex);
+        std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
         if (registry().allGThreadsQt.containsKey(current)) {
             return registry().allGThreadsQt.get(current);
         }
@@ -158,7 +159,7 @@ GThread* GThread::getCurrentThread() {
 }
 
 GThread* GThread::getQtGuiThread() {
-    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
     return registry().qtGuiThread;
 }
 
@@ -228,7 +229,7 @@ void GThread::setGuiThread() {
     [[maybe_unused]] static auto* guiThreadSignalStack = new tolvanelib::SignalStack();
     GThread* guiThread = getCurrentThread();
     guiThread->setName("Qt GUI Thread");
-    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
     registry().qtGuiThread = guiThread;
     registry().qtGuiThreadId = std::this_thread::get_id();
 }
@@ -236,7 +237,7 @@ void GThread::setGuiThread() {
 void GThread::startStudentThread(std::function<int()> mainFunc) {
     GThreadStd* studentThread = nullptr;
     {
-        std::lock_guard<std::mutex> lock(registry().mutex);
+        std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
         if (registry().studentThread) {
             return;
         }
@@ -294,7 +295,7 @@ void GThreadQt::adoptFunctionThread(const std::string& threadName) {
 
 GThreadQt::~GThreadQt() {
     {
-        std::lock_guard<std::mutex> lock(registry().mutex);
+        std::lock_guard<tolvanelib::CrashReleasedMutex> lock(registry().mutex);
         if (registry().allGThreadsQt.get(_qThread) == this) {
             registry().allGThreadsQt.remove(_qThread);
         }

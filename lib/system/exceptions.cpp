@@ -10,15 +10,19 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <exception>
+#include <fcntl.h>
 #include <iostream>
 #include <string_view>
 #include <typeinfo>
 #include <unistd.h>
 
 #include "graphics/gthread.h"
+#include "graphics/qtgui.h"
 #include "io/openfiles.h"
+#include "private/hooks.h"
 #include "private/init.h"
 #include "system/crashchannel.h"
+#include "system/crashreleasedmutex.h"
 #include "system/error.h"
 #include "system/signalstack.h"
 #include "system/spareheap.h"
@@ -39,8 +43,11 @@ const std::size_t APPLICATION_NAME_CAPACITY = 256;
 const std::size_t SIGNAL_LABEL_CAPACITY = 128;
 const std::size_t SIGNAL_REPORT_CAPACITY = 2048;
 
+// A thread that finds standard output locked by another one tries this many times, a
+// millisecond apart, before it leaves the stream as it is.
+const int STANDARD_OUTPUT_TRIES = 1000;
+
 std::terminate_handler previousTerminateHandler = nullptr;
-volatile sig_atomic_t debugInterruptState = -1;
 // Set before a crashed thread's report: from then on that thread never goes
 // on, since it can be neither unwound nor ended, and holds what it held.
 std::atomic<bool> threadStopped(false);
@@ -149,7 +156,6 @@ CrashDescription describeCurrentException() {
 }
 
 void reportCurrentException() {
-    setSignalHandlersToDefault();
     CrashDescription crash = describeCurrentException();
     reportFatalEvent(crash.label, crash.details);
 }
@@ -215,11 +221,6 @@ void writeReport(std::string_view report) {
     std::cerr.flush();
 }
 
-void debugTrapHandler(int) {
-    debugInterruptState = 0;
-    std::signal(SIGTRAP, SIG_DFL);
-}
-
 // Built in memory of its own, with no allocation, as the signal may have struck inside malloc.
 FixedText<SIGNAL_REPORT_CAPACITY> signalReport(int signal, const char* hint) {
     FixedText<SIGNAL_LABEL_CAPACITY> label;
@@ -247,30 +248,98 @@ FixedText<SIGNAL_REPORT_CAPACITY> signalReport(int signal, const char* hint) {
     return report;
 }
 
-// A thread that a signal stops may hold any lock: the allocator's (a double
-// free, or a stack that ran out inside malloc), the console's (a bad pointer
-// printed) or a standard stream's. Its report goes straight to standard error
-// and reaches the console through the crash channel, the streams it holds are
-// let go, and the thread stops at once.
-void handleFatalSignal(int signal, bool stackOverflow) {
-    setSignalHandlersToDefault();
-    threadStopped = true;
-    const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
-    std::string_view text = report.view();
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
-        writeToRealStandardError(text);
-        tolvanelib::openfiles::removeAll();
-        std::raise(signal);
-        return;
+void sleepOneMillisecond() {
+    timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// What the program left in stdout's buffer (whole lines, when standard output is a file or a
+// pipe) goes out before a report. Another thread's write finishes first; a stream held for
+// longer than that is left as it is.
+void flushStandardOutput() {
+    for (int tries = 0; tries < STANDARD_OUTPUT_TRIES; tries++) {
+        if (ftrylockfile(stdout) == 0) {
+            std::fflush(stdout);
+            funlockfile(stdout);
+            return;
+        }
+        sleepOneMillisecond();
     }
+}
+
+// The process ends after the report: what the program printed before the crash goes out first,
+// unless the crash struck inside the writing of it.
+void endProcessAfterCrash(int signal, std::string_view report) {
+    if (!tolvanelib::streamLockHeldHere(stdout)) {
+        flushStandardOutput();
+    }
+    if (auto writeUnfinishedOutput = tolvanelib::getConsoleHooks().writeUnfinishedOutputAtCrash) {
+        writeUnfinishedOutput();
+    }
+    writeToRealStandardError(report);
+    tolvanelib::openfiles::removeAll();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The thread stops for good, and the process goes on. The thread may hold any lock: the
+// allocator's (a double free, or a stack that ran out inside malloc), a standard stream's (a bad
+// pointer printed) or one of the library's. It lets them go, or gives the heap up, so that no
+// other thread waits for it. What it printed before the crash and left unfinished goes out
+// first: the GUI thread hands its console output over, then stdout's buffer is flushed, unless
+// the crash struck inside the writing of either. Then the report goes to standard error.
+[[noreturn]] void stopThreadAfterCrash(std::string_view report) {
+    const bool heldStandardOutput = tolvanelib::streamLockHeldHere(stdout);
     if (tolvanelib::isInsideAllocator()) {
         tolvanelib::abandonHeap();
     }
     tolvanelib::releaseStreamLocksHeldHere();
-    writeToRealStandardError(text);
-    tolvanelib::sendCrashReport(text, GThread::iAmRunningOnTheStudentThread());
+    tolvanelib::releaseCrashReleasedLocksHeldHere();
+    if (!QtGui::exitHasBegun()) {
+        tolvanelib::showCrashOnGuiThread(report, GThread::iAmRunningOnTheStudentThread());
+    }
+    if (!heldStandardOutput) {
+        flushStandardOutput();
+    }
+    writeToRealStandardError(report);
     interruptIfDebug();
     native_thread_park();
+}
+
+// The handlers stay in place: any other thread that crashes later reports too.
+void handleFatalSignal(int signal, bool stackOverflow) {
+    threadStopped = true;
+    const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
+    if (GThread::iAmRunningOnTheQtGuiThread()) {
+        endProcessAfterCrash(signal, report.view());
+        return;
+    }
+    stopThreadAfterCrash(report.view());
+}
+
+// Whether a debugger traces the process, as the kernel's status of the process says; read
+// without the heap.
+bool debuggerAttached() {
+    int file = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    char status[4096];
+    ssize_t size = read(file, status, sizeof status - 1);
+    close(file);
+    if (size <= 0) {
+        return false;
+    }
+    status[size] = '\0';
+    const char* field = std::strstr(status, "TracerPid:");
+    if (!field) {
+        return false;
+    }
+    field += std::strlen("TracerPid:");
+    while (*field == ' ' || *field == '\t') {
+        field++;
+    }
+    return *field >= '1' && *field <= '9';
 }
 
 // A fault the processor raised just below the thread's stack, not a signal
@@ -331,14 +400,18 @@ void handleEscapedException() {
     native_thread_exit();
 }
 
+// The debugger stops at the trap; ignored meanwhile, the trap then ends nothing once the
+// program goes on.
 void interruptIfDebug() {
-    if (debugInterruptState == -1) {
-        debugInterruptState = 1;
-        std::signal(SIGTRAP, debugTrapHandler);
-        std::raise(SIGTRAP);
-    } else if (debugInterruptState == 1) {
-        std::raise(SIGTRAP);
+    if (!debuggerAttached()) {
+        return;
     }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    sigaction(SIGTRAP, &ignore, &previous);
+    std::raise(SIGTRAP);
+    sigaction(SIGTRAP, &previous, nullptr);
 }
 
 void reportFatalEvent(const std::string& label, const std::string& details) {
@@ -372,13 +445,19 @@ void tolvaneLibSignalHandler(int signal) {
     handleFatalSignal(signal, false);
 }
 
+// A thread that the terminate handler stops was not unwound: it lets go of the library's locks
+// first, as the report may need them. On the GUI thread the abort ends the process without a
+// second report.
 void tolvaneLibTerminateHandler() {
     threadStopped = true;
-    reportCurrentException();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
+        reportCurrentException();
         tolvanelib::openfiles::removeAll();
+        std::signal(SIGABRT, SIG_DFL);
         std::abort();
     }
+    tolvanelib::releaseCrashReleasedLocksHeldHere();
+    reportCurrentException();
     interruptIfDebug();
     tellConsoleIfStudentThread();
     native_thread_park();

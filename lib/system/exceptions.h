@@ -18,7 +18,7 @@ bool getTopLevelExceptionHandlerEnabled();
 // library's handlers are off.
 [[noreturn]] void handleEscapedException();
 
-// Stops in the debugger, when one takes SIGTRAP; otherwise does nothing.
+// Stops in the debugger when one is attached; otherwise does nothing.
 void interruptIfDebug();
 void reportFatalEvent(const std::string& label, const std::string& details);
 void setProgramName(char* programName);

@@ -64,6 +64,15 @@ void learnStreamLocks() {
 #endif
 }
 
+bool streamLockHeldHere(FILE* stream) {
+#ifdef __GLIBC__
+    return !locksReadable || isHeldHere(lockOf(stream));
+#else
+    static_cast<void>(stream);
+    return true;
+#endif
+}
+
 void releaseStreamLocksHeldHere() {
     if (!locksReadable) {
         return;

@@ -5,6 +5,7 @@
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
 #include "io/filelib.h"
+#include "system/crashreleasedmutex.h"
 #include "testing/resultspage.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ const char* const CARRIED_STYLE_SHEET = ":/testing/styles.css";
 // The latest page of one pane, written by the runner's thread and read by the GUI thread.
 struct PaneResults {
     const QWidget* browser = nullptr;
-    std::mutex mutex;
+    tolvanelib::CrashReleasedMutex mutex;
     tolvanelib::ResultsPage page;
 };
 
@@ -31,7 +32,7 @@ struct PaneResults {
 // every piece that differs, so a pane gone from the same address does no harm). Never destroyed:
 // a runner's thread may still show a page while the process exits.
 struct LastShown {
-    std::mutex mutex;
+    tolvanelib::CrashReleasedMutex mutex;
     std::shared_ptr<PaneResults> results;
 };
 
@@ -42,7 +43,7 @@ LastShown& lastShown() {
 
 std::shared_ptr<PaneResults> paneResultsFor(const QWidget* browser) {
     LastShown& last = lastShown();
-    std::lock_guard<std::mutex> lock(last.mutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(last.mutex);
     if (!last.results || last.results->browser != browser) {
         last.results = std::make_shared<PaneResults>();
         last.results->browser = browser;
@@ -55,7 +56,7 @@ _Internal_QTextBrowser* browserOf(GBrowserPane* pane) {
 }
 
 std::string pageOf(PaneResults& results) {
-    std::lock_guard<std::mutex> lock(results.mutex);
+    std::lock_guard<tolvanelib::CrashReleasedMutex> lock(results.mutex);
     return results.page.text();
 }
 
@@ -106,7 +107,7 @@ void showResultsPage(GBrowserPane* pane, const std::string& css,
     }
     std::shared_ptr<PaneResults> results = paneResultsFor(browser);
     {
-        std::lock_guard<std::mutex> lock(results->mutex);
+        std::lock_guard<tolvanelib::CrashReleasedMutex> lock(results->mutex);
         results->page.update(css, groups, passed, total, praise);
     }
     if (total != -1) {

@@ -1,0 +1,124 @@
+#include "system/crashreleasedmutex.h"
+
+#include <atomic>
+
+namespace tolvanelib {
+namespace {
+
+struct HeldLock {
+    void* lock;
+    void (*release)(void* lock);
+};
+
+// Far deeper than the library ever nests its locks; one held beyond it is counted, not kept.
+const int MOST_HELD_LOCKS = 16;
+
+// Read by the crash handler on the same thread, which may strike at any instruction: an entry is
+// complete before it is counted, and no longer counted before it changes.
+__attribute__((tls_model("initial-exec"))) thread_local HeldLock heldLocks[MOST_HELD_LOCKS];
+__attribute__((tls_model("initial-exec"))) thread_local int heldLockCount = 0;
+
+void recordHeld(void* lock, void (*release)(void*)) {
+    if (heldLockCount < MOST_HELD_LOCKS) {
+        heldLocks[heldLockCount] = {lock, release};
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    heldLockCount++;
+}
+
+// The latest hold of the lock goes.
+void forgetHeld(void* lock) {
+    int kept = heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
+    int found = kept - 1;
+    while (found >= 0 && heldLocks[found].lock != lock) {
+        found--;
+    }
+    heldLockCount--;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (found < 0) {
+        return;
+    }
+    for (int k = found; k + 1 < kept; k++) {
+        heldLocks[k] = heldLocks[k + 1];
+    }
+}
+
+template <typename Mutex>
+void releaseExclusive(void* lock) {
+    static_cast<Mutex*>(lock)->unlock();
+}
+
+void releaseShared(void* lock) {
+    static_cast<std::shared_mutex*>(lock)->unlock_shared();
+}
+
+} // namespace
+
+void CrashReleasedMutex::lock() {
+    _mutex.lock();
+    recordHeld(&_mutex, releaseExclusive<std::mutex>);
+}
+
+bool CrashReleasedMutex::try_lock() {
+    if (!_mutex.try_lock()) {
+        return false;
+    }
+    recordHeld(&_mutex, releaseExclusive<std::mutex>);
+    return true;
+}
+
+void CrashReleasedMutex::unlock() {
+    forgetHeld(&_mutex);
+    _mutex.unlock();
+}
+
+void CrashReleasedSharedMutex::lock() {
+    _mutex.lock();
+    recordHeld(&_mutex, releaseExclusive<std::shared_mutex>);
+}
+
+bool CrashReleasedSharedMutex::try_lock() {
+    if (!_mutex.try_lock()) {
+        return false;
+    }
+    recordHeld(&_mutex, releaseExclusive<std::shared_mutex>);
+    return true;
+}
+
+void CrashReleasedSharedMutex::unlock() {
+    forgetHeld(&_mutex);
+    _mutex.unlock();
+}
+
+void CrashReleasedSharedMutex::lock_shared() {
+    _mutex.lock_shared();
+    recordHeld(&_mutex, releaseShared);
+}
+
+bool CrashReleasedSharedMutex::try_lock_shared() {
+    if (!_mutex.try_lock_shared()) {
+        return false;
+    }
+    recordHeld(&_mutex, releaseShared);
+    return true;
+}
+
+void CrashReleasedSharedMutex::unlock_shared() {
+    forgetHeld(&_mutex);
+    _mutex.unlock_shared();
+}
+
+void releaseCrashReleasedLocksHeldHere() {
+    int kept = heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
+    heldLockCount = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    for (int k = kept - 1; k >= 0; k--) {
+        heldLocks[k].release(heldLocks[k].lock);
+    }
+}
+
+int crashReleasedLocksHeldHere() {
+    return heldLockCount;
+}
+
+} // namespace tolvanelib
