@@ -43,6 +43,7 @@ set(TOLVANE_LAYER_runtime
     graphics/gthread.cpp graphics/gthread.h
     graphics/gtypes.cpp graphics/gtypes.h
     graphics/qtgui.cpp graphics/qtgui.h
+    graphics/ringqueue.h
     private/displaycheck.cpp private/displaycheck.h
     private/hooks.cpp private/hooks.h
     private/init.cpp private/init.h

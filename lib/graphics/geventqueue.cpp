@@ -168,15 +168,14 @@ void GEventQueue::runOnQtGuiThreadSync(std::function<void()> piece, tolvanelib::
 int GEventQueue::enqueue(QueuedFunction queued) {
     bool signal = false;
     int awaitedOn = NO_PROCESSOR;
-    tolvanelib::QtGuiBatch* batch = queued.batch;
-    FunctionList node;
-    node.push_back(std::move(queued));
+    std::vector<QueuedFunction> spare;
     {
-        std::lock_guard<std::mutex> lock(_functionQueueMutex);
-        if (batch && batch == _awaitedBatch && _functionQueue.empty()) {
+        std::unique_lock<std::mutex> lock(_functionQueueMutex);
+        _functionQueue.makeRoom(lock, spare);
+        if (queued.batch && queued.batch == _awaitedBatch && _functionQueue.empty()) {
             awaitedOn = _guiThreadProcessor;
         }
-        _functionQueue.splice(_functionQueue.end(), node);
+        _functionQueue.push(std::move(queued));
         _enqueueCount.fetch_add(1, std::memory_order_relaxed);
         signal = !_signalPending && !_awaitedBatch;
         _signalPending = _signalPending || signal;
@@ -209,20 +208,15 @@ std::function<void()> GEventQueue::peek() const {
 }
 
 std::function<void()> GEventQueue::dequeue() {
-    FunctionList taken;
+    QueuedFunction taken;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
         if (_functionQueue.empty()) {
             error("Queue::dequeue: Attempting to dequeue an empty queue");
         }
-        taken.splice(taken.end(), _functionQueue, _functionQueue.begin());
+        _functionQueue.popInto(taken);
     }
-    return wholeFunction(taken.front());
-}
-
-// Called with the mutex held: the node leaves the queue, to be freed after the mutex is let go.
-void GEventQueue::takeFrontLocked(FunctionList& taken) {
-    taken.splice(taken.end(), _functionQueue, _functionQueue.begin());
+    return wholeFunction(taken);
 }
 
 std::function<void()> GEventQueue::wholeFunction(const QueuedFunction& queued) {
@@ -270,18 +264,18 @@ void GEventQueue::run(const QueuedFunction& queued, bool finishBatch) {
 // modal dialog) goes on with the functions after it.
 bool GEventQueue::takeFront(QueuedFunction& next) {
     bool more = false;
-    FunctionList taken;
+    QueuedFunction taken;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
         _signalPending = false;
         if (_functionQueue.empty()) {
             return false;
         }
-        takeFrontLocked(taken);
+        _functionQueue.popInto(taken);
         more = !_functionQueue.empty();
         _signalPending = more;
     }
-    next = std::move(taken.front());
+    next = std::move(taken);
     if (more) {
         emit eventReady();
     }
@@ -293,7 +287,7 @@ bool GEventQueue::takeFront(QueuedFunction& next) {
 // (unlocked, so that the writer can hand its piece over), then sleeps.
 bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
                                 int callerProcessor, QueuedFunction& next) {
-    FunctionList taken;
+    QueuedFunction taken;
     std::unique_lock<std::mutex> lock(_functionQueueMutex);
     Clock::time_point now = Clock::now();
     if (now >= until) {
@@ -314,9 +308,9 @@ bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point
     if (_functionQueue.empty() || _functionQueue.front().batch != batch) {
         return false;
     }
-    takeFrontLocked(taken);
+    _functionQueue.popInto(taken);
     lock.unlock();
-    next = std::move(taken.front());
+    next = std::move(taken);
     return true;
 }
 

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 
 #include "collections/queue.h"
 #include "graphics/gevent.h"
+#include "graphics/ringqueue.h"
 #include "system/crashreleasedmutex.h"
 
 namespace tolvanelib {
@@ -64,14 +64,9 @@ private:
         std::shared_ptr<Completion> completion;
     };
 
-    // Nodes are made and freed outside the mutex and spliced in and out under it: a thread that
-    // a crash stops inside the allocator never holds it, since the GUI thread waits for it.
-    using FunctionList = std::list<QueuedFunction>;
-
     GEventQueue();
 
     int enqueue(QueuedFunction queued);
-    void takeFrontLocked(FunctionList& taken);
     bool takeFront(QueuedFunction& next);
     bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until, int callerProcessor,
                        QueuedFunction& next);
@@ -80,7 +75,8 @@ private:
     static std::function<void()> wholeFunction(const QueuedFunction& queued);
     bool takeMatchingEvent(GEvent& result);
 
-    FunctionList _functionQueue;
+    // Nothing is allocated or freed under its mutex, which the GUI thread waits for.
+    tolvanelib::RingQueue<QueuedFunction> _functionQueue;
     mutable std::mutex _functionQueueMutex;
     std::condition_variable _functionQueued;
     // Under the mutex: a ready signal is on its way to the GUI thread, which

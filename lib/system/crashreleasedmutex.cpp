@@ -26,8 +26,11 @@ void recordHeld(void* lock, void (*release)(void*)) {
     heldLockCount++;
 }
 
-// The latest hold of the lock goes.
+// The latest hold of the lock goes. A lock that this thread never recorded is no concern of its.
 void forgetHeld(void* lock) {
+    if (heldLockCount == 0) {
+        return;
+    }
     int kept = heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
     int found = kept - 1;
     while (found >= 0 && heldLocks[found].lock != lock) {
