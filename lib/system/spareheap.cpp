@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "system/crashreleasedmutex.h"
+
 // A sanitizer's allocator takes the C library's place and must stay in it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TOLVANE_UNDER_SANITIZER
@@ -73,7 +75,10 @@ __attribute__((tls_model("initial-exec"))) thread_local int allocatorCalls = 0;
 // crashed thread holds, is broken off by this signal and made again on spare
 // memory.
 std::atomic<pid_t> guardedThread(0);
-__attribute__((tls_model("initial-exec"))) thread_local bool guardedHere = false;
+// Why the calling thread's calls take the way aside, beside a heap given up: it is the guarded
+// thread, or a test asked for a crash inside its next allocation under one of the library's locks.
+enum AsideReason : int { GUARDED = 1, CRASH_UNDER_LOCK = 2 };
+__attribute__((tls_model("initial-exec"))) thread_local int asideReasons = 0;
 // Set while the guarded thread is inside the C library's allocator.
 thread_local sigjmp_buf* breakOffPoint = nullptr;
 
@@ -274,18 +279,34 @@ __attribute__((noinline)) auto guardedPassThrough(Call call, Spare spare) {
     return result;
 }
 
+// As the C library aborts when it finds the heap damaged inside malloc.
+[[noreturn]] void crashInsideAllocator() {
+    asideReasons &= ~CRASH_UNDER_LOCK;
+    allocatorCalls++;
+    std::abort();
+}
+
 template <typename Call, typename Spare>
 __attribute__((noinline)) auto passAside(Call call, Spare spare) {
+    if ((asideReasons & CRASH_UNDER_LOCK) && tolvanelib::crashReleasedLocksHeldHere() > 0) {
+        crashInsideAllocator();
+    }
     if (abandoned()) {
         return spare();
     }
-    return guardedPassThrough(call, spare);
+    if (asideReasons & GUARDED) {
+        return guardedPassThrough(call, spare);
+    }
+    allocatorCalls++;
+    auto result = call();
+    allocatorCalls--;
+    return result;
 }
 
 // Straight through, counted, on the common path; spare memory or a guarded call aside.
 template <typename Call, typename Spare>
 __attribute__((always_inline)) inline auto passThrough(Call call, Spare spare) {
-    if (__builtin_expect(abandoned() || guardedHere, false)) {
+    if (__builtin_expect(abandoned() || asideReasons != 0, false)) {
         return passAside(call, spare);
     }
     allocatorCalls++;
@@ -390,12 +411,16 @@ void guardAllocatorOnThisThread() {
     // Left by a jump, the handler must not leave its signal blocked.
     action.sa_flags = SA_NODEFER | SA_RESTART;
     sigaction(breakOffSignal(), &action, nullptr);
-    guardedHere = true;
+    asideReasons |= GUARDED;
     guardedThread = static_cast<pid_t>(syscall(SYS_gettid));
 }
 
 bool heapCanBeAbandoned() {
     return true;
+}
+
+void crashInsideNextLockedAllocation() {
+    asideReasons |= CRASH_UNDER_LOCK;
 }
 
 } // namespace tolvanelib
@@ -415,6 +440,8 @@ void guardAllocatorOnThisThread() {}
 bool heapCanBeAbandoned() {
     return false;
 }
+
+void crashInsideNextLockedAllocation() {}
 
 } // namespace tolvanelib
 

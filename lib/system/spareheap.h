@@ -30,4 +30,9 @@ void guardAllocatorOnThisThread();
 // True where abandonHeap takes effect.
 bool heapCanBeAbandoned();
 
+// For tests, where abandonHeap takes effect: the calling thread's next allocator call made while it
+// holds one of the library's crash-released locks (system/crashreleasedmutex.h) aborts inside the
+// allocator, as the C library does where a program damaged the heap.
+void crashInsideNextLockedAllocation();
+
 } // namespace tolvanelib

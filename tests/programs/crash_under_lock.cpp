@@ -65,7 +65,7 @@ void crashUnderLock(const std::string& lock, GWindow* window) {
     } else if (lock == "transcript") {
         std::string everything = getConsoleWindow()->getAllOutput();
     } else if (lock == "listeners") {
-        window->setMouseListener([](GEvent) {});
+        window->setWindowListener([](GEvent) {});
     }
 }
 

@@ -17,3 +17,12 @@ const std::string SEGFAULT_DETAILS =
 // The line that follows the report of a segmentation fault that overflowed the stack.
 const std::string STACK_OVERFLOW_HINT =
     "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
+
+const std::string ABORT_LABEL = "An abort error (SIGABRT) was raised during program execution";
+const std::string ABORT_DETAILS =
+    "This error is raised by system functions that detect corrupt state";
+
+const std::string ARITHMETIC_LABEL =
+    "An arithmetic error (SIGFPE) occurred during program execution";
+const std::string ARITHMETIC_DETAILS =
+    "This error happens when dividing by zero or producing numeric overflow";

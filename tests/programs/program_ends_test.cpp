@@ -19,9 +19,6 @@ using childprocess::ChildResult;
 const int PRINTED_LINES = 20;
 
 const std::string ERROR_LABEL = "A fatal error was reported:";
-const std::string ABORT_LABEL = "An abort error (SIGABRT) was raised during program execution";
-const std::string ABORT_DETAILS =
-    "This error is raised by system functions that detect corrupt state";
 
 enum Needs { ANY, WINDOW, CONSOLE };
 

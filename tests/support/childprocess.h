@@ -117,16 +117,36 @@ inline std::string progress(std::string text) {
            "\"";
 }
 
-// Collects standard output and error until the child closes both. Once its
-// standard error holds inputTrigger, writes a line to its standard input;
-// without a trigger its standard input gets `input` (if any) and is closed at
-// once. A stackLimit (bytes) replaces the child's stack limit, of which its
-// threads take their size. Safe to call from several threads: the child does
-// nothing but set up its streams and limit and exec.
-inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
-                            const std::string& environment = "", const std::string& input = "",
-                            rlim_t stackLimit = 0) {
-    std::vector<std::string> variables = childEnvironment(environment);
+// How a child runs besides its command line; the defaults run it plain.
+struct ChildOptions {
+    // Once the child's standard error (its output, with joinedStreams) holds this text
+    // triggerCount times, the child gets a line on standard input; without a trigger it gets
+    // `input` (if any) and its standard input is closed at once.
+    std::string inputTrigger;
+    int triggerCount = 1;
+    // See childEnvironment.
+    std::string environment;
+    std::string input;
+    // Bytes; replaces the child's stack limit, of which its threads take their size.
+    rlim_t stackLimit = 0;
+    // Standard error goes into standard output's pipe, as `program >file 2>&1` sends both to
+    // one file: `out` holds both in the order written, and `err` stays empty.
+    bool joinedStreams = false;
+};
+
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        count++;
+    }
+    return count;
+}
+
+// Collects standard output and error until the child closes both, and gives
+// its standard input as `options` say. Safe to call from several threads: the
+// child does nothing but set up its streams and limit and exec.
+inline ChildResult runChild(std::vector<std::string> command, const ChildOptions& options) {
+    std::vector<std::string> variables = childEnvironment(options.environment);
     std::vector<char*> argv = pointersTo(command);
     std::vector<char*> envp = pointersTo(variables);
     int inPipe[2], outPipe[2], errPipe[2];
@@ -139,7 +159,8 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     signal(SIGPIPE, SIG_IGN);
     rlimit stack = {};
     getrlimit(RLIMIT_STACK, &stack);
-    stack.rlim_cur = stackLimit > 0 ? std::min(stackLimit, stack.rlim_max) : stack.rlim_cur;
+    stack.rlim_cur =
+        options.stackLimit > 0 ? std::min(options.stackLimit, stack.rlim_max) : stack.rlim_cur;
     pid_t pid = fork();
     if (pid == 0) {
         // As a terminal starts a program, whatever this process ignores.
@@ -149,16 +170,18 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
         setrlimit(RLIMIT_STACK, &stack);
         dup2(inPipe[0], STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
+        dup2(options.joinedStreams ? outPipe[1] : errPipe[1], STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (inputTrigger.empty()) {
+    const std::string& trigger = options.inputTrigger;
+    if (trigger.empty()) {
         // Small enough for the pipe's buffer, so it never waits for the child.
-        if (!input.empty() && write(inPipe[1], input.data(), input.size()) < 0) {
+        if (!options.input.empty() &&
+            write(inPipe[1], options.input.data(), options.input.size()) < 0) {
             ADD_FAILURE() << "write: " << std::strerror(errno);
         }
         close(inPipe[1]);
@@ -168,6 +191,7 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     ChildResult result;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* targets[2] = {&result.out, &result.err};
+    const std::string& watched = options.joinedStreams ? result.out : result.err;
     childrenRunning++;
     auto start = std::chrono::steady_clock::now();
     double limitMs = CHILD_TIMEOUT_MS;
@@ -190,7 +214,8 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
                 open--;
             }
         }
-        if (inPipe[1] >= 0 && result.err.find(inputTrigger) != std::string::npos &&
+        if (inPipe[1] >= 0 &&
+            occurrences(watched, trigger) >= static_cast<size_t>(options.triggerCount) &&
             write(inPipe[1], "quit\n", 5) == 5) {
             close(inPipe[1]);
             inPipe[1] = -1;
@@ -202,8 +227,9 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     if (open > 0) {
         // Slow or hung: how far it got tells them apart.
         ADD_FAILURE() << "child did not end in time (" << static_cast<int>(limitMs / 1000)
-                      << " s); stdout so far: " << progress(result.out) << "; stderr so far:\n"
-                      << ending(result.err);
+                      << " s); stdout so far: " << progress(result.out)
+                      << (options.joinedStreams ? "; its end:\n" + ending(result.out)
+                                                : "; stderr so far:\n" + ending(result.err));
         kill(pid, SIGKILL);
     }
     for (pollfd& fd : fds) {
@@ -220,18 +246,24 @@ inline ChildResult runChild(std::vector<std::string> command, const std::string&
     return result;
 }
 
+// Once its standard error holds inputTrigger, the child gets a line on standard input; see
+// ChildOptions.
+inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
+                            const std::string& environment = "", const std::string& input = "",
+                            rlim_t stackLimit = 0) {
+    return runChild(std::move(command), {inputTrigger, 1, environment, input, stackLimit, false});
+}
+
 // Runs the same child `count` times, up to MAX_CONCURRENT_RUNS of them at once.
 inline std::vector<ChildResult> runChildren(int count, const std::vector<std::string>& command,
-                                            const std::string& inputTrigger,
-                                            const std::string& environment = "",
-                                            rlim_t stackLimit = 0) {
+                                            const ChildOptions& options) {
     std::vector<ChildResult> results(count);
     std::atomic<int> next(0);
     std::vector<std::thread> runners;
     for (int k = 0; k < std::min(count, MAX_CONCURRENT_RUNS); k++) {
         runners.emplace_back([&] {
             for (int run = next++; run < count; run = next++) {
-                results[run] = runChild(command, inputTrigger, environment, "", stackLimit);
+                results[run] = runChild(command, options);
             }
         });
     }
@@ -239,6 +271,13 @@ inline std::vector<ChildResult> runChildren(int count, const std::vector<std::st
         runner.join();
     }
     return results;
+}
+
+inline std::vector<ChildResult> runChildren(int count, const std::vector<std::string>& command,
+                                            const std::string& inputTrigger,
+                                            const std::string& environment = "",
+                                            rlim_t stackLimit = 0) {
+    return runChildren(count, command, {inputTrigger, 1, environment, "", stackLimit, false});
 }
 
 } // namespace childprocess

@@ -1,0 +1,250 @@
+// A beginner's program that crashes in the shape its argument names:
+//   crash_reports <shape> [<text the console shows before the report>]
+// (the shapes are listed in studentMain; crash_reports_test runs them all).
+// Most shapes print "start", then part of a line, then crash; others crash on
+// several threads at once, or inside the allocator. A program that lives on
+// after its crashes waits for a line on standard input. Built twice:
+// crash_reports_console includes the console header and so runs with the
+// graphical console.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+
+#include <QColor>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "console/consolewindow.h"
+#endif
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "graphics/gthread.h"
+#include "graphics/gwindow.h"
+#include "graphics/qtgui.h"
+#include "guiactions.h"
+
+// The sanitizers look at a bad access before it faults: the undefined-behaviour
+// checks would report it themselves, and ThreadSanitizer would take two
+// threads' writes to null for a race. The library's report is what is checked.
+#define UNCHECKED __attribute__((no_sanitize("undefined", "thread")))
+
+namespace {
+
+const int CRASHING_THREADS = 4;
+
+struct Node {
+    int value;
+    Node* next;
+};
+
+std::string argument(int index) {
+    QtGui* gui = QtGui::instance();
+    return gui->getArgc() > index ? gui->getArgv()[index] : "";
+}
+
+#ifdef WITH_CONSOLE
+const QString REPORT_START = "*** TOLVANE C++ LIBRARY";
+const QString REPORT_END = "*** run your program again under the debugger.";
+
+QTextEdit* consoleEdit() {
+    return getConsoleWindow()->getWidget()->findChild<QTextEdit*>();
+}
+
+bool consoleShowsReport() {
+    bool studentThreadCrashed = argument(1) != "helper";
+    return consoleEdit()->toPlainText().contains(REPORT_END) &&
+           (!studentThreadCrashed ||
+            getConsoleWindowTitle().find("[Terminated]") != std::string::npos);
+}
+
+QColor colorAt(int position) {
+    QTextCursor cursor(consoleEdit()->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().foreground().color();
+}
+
+// The console must show the text the test gave, then the report, with the
+// unfinished line in its stream's colour: "start"'s for standard output, the
+// report's for standard error. Gives what it shows otherwise.
+std::string consoleFault() {
+    QString shown = consoleEdit()->toPlainText();
+    int report = shown.indexOf(REPORT_START);
+    QString expected = QString::fromStdString(argument(2));
+    if (shown.left(report) != expected + "\n") {
+        return "the console shows before the report: \"" + shown.left(report).toStdString() +
+               "\"\n";
+    }
+    int unfinished = expected.lastIndexOf('\n') + 1;
+    if (unfinished == expected.size()) {
+        return "";
+    }
+    QColor expectedColor = colorAt(argument(1) == "cerr" ? report : 0);
+    if (colorAt(unfinished) != expectedColor) {
+        return "the console shows \"" + expected.mid(unfinished).toStdString() + "\" in " +
+               colorAt(unfinished).name().toStdString() + ", not in " +
+               expectedColor.name().toStdString() + "\n";
+    }
+    return "";
+}
+#endif
+
+// Once the test has read the report, it sends a line; with the console, the
+// console is checked first, and a fault is told on standard error. _exit
+// leaves stdout's buffer as the crash left it: a normal exit would bring lost
+// text out late, after the report.
+void endAfterReport() {
+    onInputLine([] {
+#ifdef WITH_CONSOLE
+        whenOnGui(consoleShowsReport, [] {
+            std::string fault = consoleFault();
+            if (!fault.empty()) {
+                [[maybe_unused]] ssize_t told = write(STDERR_FILENO, fault.data(), fault.size());
+                _exit(3);
+            }
+            _exit(0);
+        });
+#else
+        _exit(0);
+#endif
+    });
+}
+
+// Later crashes leave the program running: a listener still prints and ends it.
+void exitAfterReports() {
+    onInputLine([] {
+        std::cout << "still running" << std::endl;
+        exit(0);
+    });
+}
+
+[[noreturn]] void waitForTheEnd() {
+    while (true) {
+        pause(5);
+    }
+}
+
+UNCHECKED void printFirstValue() {
+    Node* volatile list = nullptr;
+    std::cout << "first is " << list->next->value << std::endl;
+}
+
+UNCHECKED void printQuotient() {
+    volatile int dividend = 100;
+    volatile int divisor = 0;
+    std::cout << "100 / 0 is " << dividend / divisor << std::endl;
+}
+
+// Two calls: the arguments of one are all read before it prints anything.
+UNCHECKED void printfValue() {
+    Node* volatile list = nullptr;
+    std::printf("value: ");
+    std::printf("%d\n", list->value);
+}
+
+void checkAndAbort() {
+    std::cout << "checking... ";
+    std::abort();
+}
+
+UNCHECKED void warnAboutValue() {
+    Node* volatile list = nullptr;
+    std::cerr << "warning: " << list->value << std::endl;
+}
+
+// Whole lines with '\n' stay in stdout's buffer when it is a pipe or a file.
+UNCHECKED void printRows() {
+    Node* volatile list = nullptr;
+    for (int row = 0; row < 3; row++) {
+        std::cout << "row " << row << " is " << row * row << '\n';
+    }
+    std::cout << "row 3 is " << list->value << std::endl;
+}
+
+// The store itself is volatile: the optimiser drops a plain store through a
+// pointer that can only be null, volatile as the pointer may be.
+UNCHECKED void writeThroughNull() {
+    volatile int* volatile pointer = nullptr;
+    *pointer = 1;
+}
+
+// The program's own threads, each crashing as soon as all of them are ready.
+void crashThreadsAtOnce() {
+    static std::atomic<int> ready(0);
+    for (int k = 0; k < CRASHING_THREADS; k++) {
+        std::thread([] {
+            ready++;
+            while (ready < CRASHING_THREADS) {
+            }
+            writeThroughNull();
+        }).detach();
+    }
+}
+
+// A program thread crashes; the program's main thread crashes half a second later.
+void crashTwice() {
+    std::thread(writeThroughNull).detach();
+    pause(500);
+    writeThroughNull();
+}
+
+// A write after free into the allocator's cache of 504-byte blocks, as a
+// beginner wrote it. The thread's next allocation of that size but one crashes:
+// with the console, the hand-over of a line to the GUI thread, with the queue's
+// lock held; without it, nothing before the thread's own end.
+void damageCacheAndPrint() {
+    GWindow* window = new GWindow(200, 100);
+    window->setTimerListener(2000, [] { std::exit(0); });
+    char* volatile a = static_cast<char*>(malloc(504));
+    char* volatile b = static_cast<char*>(malloc(504));
+    char* volatile c = static_cast<char*>(malloc(504));
+    free(a);
+    free(b);
+    free(c);
+    // Written through volatile, as an optimiser drops a plain memset of freed memory.
+    volatile char* freed = c;
+    for (int k = 0; k < 8; k++) {
+        freed[k] = 'A';
+    }
+    for (int i = 0; i < 300; i++) {
+        std::cout << "line " << i << std::endl;
+    }
+}
+
+// How each shape crashes once it has printed "start".
+const std::map<std::string, void (*)()> CRASHES = {
+    {"cout", printFirstValue},
+    {"divide", printQuotient},
+    {"printf", printfValue},
+    {"abort", checkAndAbort},
+    {"cerr", warnAboutValue},
+    {"rows", printRows},
+    {"helper", [] { GThread::runInNewThreadAsync(printFirstValue, "Helper"); }},
+    {"gui", [] { GThread::runOnQtGuiThreadAsync(printFirstValue); }},
+    {"threads", crashThreadsAtOnce},
+    {"twice", crashTwice},
+};
+
+} // namespace
+
+int studentMain() {
+    std::string shape = argument(1);
+    if (shape == "cache") {
+        damageCacheAndPrint();
+        return 0;
+    }
+    if (shape == "threads" || shape == "twice") {
+        exitAfterReports();
+    } else if (shape != "gui") {
+        endAfterReport();
+    }
+    std::cout << "start" << std::endl;
+    CRASHES.at(shape)();
+    waitForTheEnd();
+}
