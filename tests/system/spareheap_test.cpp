@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <ostream>
 #include <string>
 #include <sys/syscall.h>
 #include <thread>
@@ -186,6 +187,12 @@ struct ProgramSignal {
     Disposition disposition;
     bool setBetweenCrashes; // else before the library guards its thread
 };
+
+void PrintTo(const ProgramSignal& program, std::ostream* out) {
+    const char* names[] = {"a handler", "a handler with information", "ignored", "the default"};
+    *out << names[static_cast<int>(program.disposition)]
+         << (program.setBetweenCrashes ? ", set between two crashes" : ", set before the library");
+}
 
 volatile sig_atomic_t programHandlerRuns = 0;
 
