@@ -11,6 +11,7 @@
 #include "console/console.h"
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -29,10 +30,11 @@ namespace {
 
 const std::size_t BLOCK_SIZE = 3000;
 
-volatile sig_atomic_t handlerRuns = 0;
+// Lock-free, and so safe in a handler that runs on several threads at once.
+std::atomic<int> handlerRuns{0};
 
 void countRun(int /*signal*/) {
-    handlerRuns = handlerRuns + 1;
+    handlerRuns++;
 }
 
 // As a program's static objects do, before the library starts.
