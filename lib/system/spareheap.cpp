@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include "system/crashreleasedmutex.h"
@@ -31,9 +33,11 @@
 
 #ifdef TOLVANE_PASSES_ALLOCATOR_THROUGH
 
-// The C library's own allocator, under the names it exports for allocators that replace it.
+// The C library's own allocator, under the names it exports for allocators that replace it, and
+// its fork.
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" {
+pid_t __fork();
 void* __libc_malloc(std::size_t size);
 void __libc_free(void* block);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -72,7 +76,7 @@ __attribute__((tls_model("initial-exec"))) thread_local int allocatorCalls = 0;
 
 // The thread that must go on after the heap is given up (the GUI thread): a
 // call of its into the C library's allocator, which may wait for a lock the
-// crashed thread holds, is broken off by this signal and made again on spare
+// crashed thread holds, is broken off by a signal and made again on spare
 // memory.
 std::atomic<pid_t> guardedThread(0);
 // Why the calling thread's calls take the way aside, beside a heap given up: it is the guarded
@@ -81,6 +85,13 @@ enum AsideReason : int { GUARDED = 1, CRASH_UNDER_LOCK = 2 };
 __attribute__((tls_model("initial-exec"))) thread_local int asideReasons = 0;
 // Set while the guarded thread is inside the C library's allocator.
 thread_local sigjmp_buf* breakOffPoint = nullptr;
+
+// The break-off signal may be the program's own too: its address, sent along with the signal,
+// tells the library's break-off from every other delivery.
+char breakOffMark = 0;
+// What the program had set for the break-off signal when the library's handler took its place:
+// every delivery but the break-off goes there.
+struct sigaction programAction = {};
 
 std::mutex spareMutex;
 void* freeBlocks[CLASS_COUNT] = {};
@@ -232,9 +243,18 @@ void* spareAllocateZeroed(std::size_t count, std::size_t size) {
     return block;
 }
 
+using UsableSizeFunction = std::size_t (*)(void*);
+
+// The C library's malloc_usable_size, which it exports under no other name.
+std::size_t cLibraryUsableSize(void* block) {
+    static const auto usableSize =
+        reinterpret_cast<UsableSizeFunction>(dlsym(RTLD_NEXT, "malloc_usable_size"));
+    return usableSize(block);
+}
+
 void* spareResize(void* block, std::size_t size) {
     bool spare = isSpare(block) || isAlignedSpare(block);
-    std::size_t capacity = spare ? spareCapacity(block) : malloc_usable_size(block);
+    std::size_t capacity = spare ? spareCapacity(block) : cLibraryUsableSize(block);
     if (spare && capacity >= size) {
         return block;
     }
@@ -270,6 +290,8 @@ __attribute__((noinline)) auto guardedPassThrough(Call call, Spare spare) {
         return spare();
     }
     breakOffPoint = &point;
+    // A break-off that comes before the point is set must find the heap given up here.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (abandoned()) {
         breakOffPoint = nullptr;
         return spare();
@@ -315,11 +337,77 @@ __attribute__((always_inline)) inline auto passThrough(Call call, Spare spare) {
     return result;
 }
 
-void breakOffAllocatorCall(int /*signal*/) {
-    if (sigjmp_buf* point = breakOffPoint) {
-        breakOffPoint = nullptr;
-        siglongjmp(*point, 1);
+bool isBreakOff(const siginfo_t* info) {
+    return info->si_code == SI_QUEUE && info->si_pid == getpid() &&
+           info->si_value.sival_ptr == &breakOffMark;
+}
+
+void breakOffAllocatorCall(void* context) {
+    sigjmp_buf* point = breakOffPoint;
+    if (!point || !abandoned()) {
+        return;
     }
+    breakOffPoint = nullptr;
+    // The jump skips the return that would put back the mask the call ran with.
+    pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+    siglongjmp(*point, 1);
+}
+
+// Every other delivery of the signal goes where it would without the library.
+void passToProgram(int signal, siginfo_t* info, void* context) {
+    if (programAction.sa_handler == SIG_IGN) {
+        return;
+    }
+    if (programAction.sa_handler == SIG_DFL) {
+        struct sigaction defaultAction = {};
+        defaultAction.sa_handler = SIG_DFL;
+        sigaction(signal, &defaultAction, nullptr);
+        raise(signal);
+        return;
+    }
+    if (programAction.sa_flags & SA_SIGINFO) {
+        programAction.sa_sigaction(signal, info, context);
+    } else {
+        programAction.sa_handler(signal);
+    }
+}
+
+void onBreakOffSignal(int signal, siginfo_t* info, void* context) {
+    if (isBreakOff(info)) {
+        breakOffAllocatorCall(context);
+    } else {
+        passToProgram(signal, info, context);
+    }
+}
+
+// Safe in a signal handler. The program's handler, if any, still runs with the mask and flags it
+// asked for; a second crash finds the library's handler in place already.
+void installBreakOffHandler() {
+    struct sigaction current = {};
+    sigaction(breakOffSignal(), nullptr, &current);
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onBreakOffSignal) {
+        return;
+    }
+    programAction = current;
+    struct sigaction action = {};
+    action.sa_sigaction = onBreakOffSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
+        action.sa_mask = current.sa_mask;
+        action.sa_flags = SA_SIGINFO | (current.sa_flags & (SA_RESTART | SA_NODEFER | SA_ONSTACK));
+    }
+    sigaction(breakOffSignal(), &action, nullptr);
+}
+
+void sendBreakOff(pid_t thread) {
+    siginfo_t info = {};
+    info.si_signo = breakOffSignal();
+    info.si_code = SI_QUEUE;
+    info.si_pid = getpid();
+    info.si_uid = getuid();
+    info.si_value.sival_ptr = &breakOffMark;
+    syscall(SYS_rt_tgsigqueueinfo, getpid(), thread, breakOffSignal(), &info);
 }
 
 bool isValidAlignment(std::size_t alignment) {
@@ -389,6 +477,24 @@ void* pvalloc(std::size_t size) noexcept {
                        });
 }
 
+// It takes no lock: a block of either heap answers at once.
+std::size_t malloc_usable_size(void* block) noexcept {
+    if (block && abandoned() && (isSpare(block) || isAlignedSpare(block))) {
+        return spareCapacity(block);
+    }
+    return cLibraryUsableSize(block);
+}
+
+// The C library's fork takes every allocator lock first, and a crashed thread may hold one for
+// good: once the heap is given up, fork fails at once.
+pid_t fork() {
+    if (abandoned()) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return __fork();
+}
+
 } // extern "C"
 
 namespace tolvanelib {
@@ -400,17 +506,12 @@ bool isInsideAllocator() {
 void abandonHeap() {
     heapAbandoned.store(true);
     if (pid_t thread = guardedThread) {
-        syscall(SYS_tgkill, getpid(), thread, breakOffSignal());
+        installBreakOffHandler();
+        sendBreakOff(thread);
     }
 }
 
 void guardAllocatorOnThisThread() {
-    struct sigaction action = {};
-    action.sa_handler = breakOffAllocatorCall;
-    sigemptyset(&action.sa_mask);
-    // Left by a jump, the handler must not leave its signal blocked.
-    action.sa_flags = SA_NODEFER | SA_RESTART;
-    sigaction(breakOffSignal(), &action, nullptr);
     asideReasons |= GUARDED;
     guardedThread = static_cast<pid_t>(syscall(SYS_gettid));
 }

@@ -18,13 +18,17 @@ namespace tolvanelib {
 bool isInsideAllocator();
 
 // Safe in a signal handler: every later allocation comes from spare memory,
-// and a block of the C library's heap that is freed is left where it is.
+// a block of the C library's heap that is freed is left where it is, and fork
+// fails with ENOMEM. The guarded thread's call that waits inside the C
+// library's allocator is broken off by SIGRTMIN+3, whose handler is installed
+// here; every other delivery of that signal goes to what the program had set
+// for it.
 void abandonHeap();
 
 // Makes the calling thread (the GUI thread) one that a crash never holds up
 // inside the allocator: once the heap is given up, a call of its that waits
 // inside the C library's allocator is broken off and made again on spare
-// memory. One thread at most.
+// memory. It installs nothing. One thread at most.
 void guardAllocatorOnThisThread();
 
 // True where abandonHeap takes effect.

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <ostream>
 #include <string>
 #include <sys/syscall.h>
 #include <thread>
@@ -45,6 +48,11 @@ void useSpareMemory() {
     std::vector<std::string> words(10000, "word");
     check(words[9999] == "word", "many small blocks");
 
+    check(malloc_usable_size(before) >= 3000, "the usable size of a block of the old heap");
+    void* small = std::malloc(100);
+    check(malloc_usable_size(small) >= 100, "the usable size of a spare block");
+    std::free(small);
+
     auto* moved = static_cast<char*>(std::realloc(before, 100000));
     check(moved && moved[0] == 'b' && moved[2999] == 'b', "a block of the old heap resized");
     std::memset(moved, 'm', 100000);
@@ -60,6 +68,8 @@ void useSpareMemory() {
     void* line = nullptr;
     check(page && isAligned(page, 4096), "aligned_alloc");
     check(posix_memalign(&line, 64, 1000) == 0 && isAligned(line, 64), "posix_memalign");
+    check(malloc_usable_size(page) >= 100 && malloc_usable_size(line) >= 1000,
+          "the usable size of an aligned spare block");
     std::free(page);
     std::free(line);
 
@@ -83,6 +93,24 @@ TEST(SpareHeapTest, EveryAllocationWorksOnceTheHeapIsGivenUp) {
         GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
     }
     EXPECT_EXIT(useSpareMemory(), testing::ExitedWithCode(0), "");
+}
+
+// fork would wait for every lock of the heap that was given up.
+void forkAfterTheHeapIsGivenUp() {
+    tolvanelib::abandonHeap();
+    pid_t child = fork();
+    if (child == 0) {
+        std::_Exit(0);
+    }
+    check(child == -1 && errno == ENOMEM, "fork fails with ENOMEM");
+    std::exit(0);
+}
+
+TEST(SpareHeapTest, ForkFailsAtOnceOnceTheHeapIsGivenUp) {
+    if (!tolvanelib::heapCanBeAbandoned()) {
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+    }
+    EXPECT_EXIT(forkAfterTheHeapIsGivenUp(), testing::ExitedWithCode(0), "");
 }
 
 int neverWritten[2];
@@ -151,5 +179,103 @@ TEST(SpareHeapTest, AGuardedThreadWaitingForAHeldAllocatorLockGoesOn) {
     }
     EXPECT_EXIT(allocateBehindAHeldLock(), testing::ExitedWithCode(0), "");
 }
+
+// What a program may have set for the signal that breaks the guarded thread's calls off.
+enum class Disposition { HANDLER, HANDLER_WITH_INFO, IGNORED, DEFAULT };
+
+struct ProgramSignal {
+    Disposition disposition;
+    bool setBetweenCrashes; // else before the library guards its thread
+};
+
+void PrintTo(const ProgramSignal& program, std::ostream* out) {
+    const char* names[] = {"a handler", "a handler with information", "ignored", "the default"};
+    *out << names[static_cast<int>(program.disposition)]
+         << (program.setBetweenCrashes ? ", set between two crashes" : ", set before the library");
+}
+
+volatile sig_atomic_t programHandlerRuns = 0;
+
+void countRun(int /*signal*/) {
+    programHandlerRuns = programHandlerRuns + 1;
+}
+
+void countRunWithInfo(int /*signal*/, siginfo_t* /*info*/, void* /*context*/) {
+    programHandlerRuns = programHandlerRuns + 1;
+}
+
+int breakOffSignal() {
+    return SIGRTMIN + 3;
+}
+
+void setDisposition(Disposition disposition) {
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    if (disposition == Disposition::HANDLER) {
+        action.sa_handler = countRun;
+    } else if (disposition == Disposition::HANDLER_WITH_INFO) {
+        action.sa_sigaction = countRunWithInfo;
+        action.sa_flags = SA_SIGINFO;
+    } else {
+        action.sa_handler = disposition == Disposition::IGNORED ? SIG_IGN : SIG_DFL;
+    }
+    sigaction(breakOffSignal(), &action, nullptr);
+}
+
+// Each crash sends the guarded thread its break-off; then the program delivers the signal
+// itself twice: raised on the thread, and queued to the process with a value of its own.
+void crashTwiceThenSignal(ProgramSignal program) {
+    if (!program.setBetweenCrashes) {
+        setDisposition(program.disposition);
+    }
+    tolvanelib::guardAllocatorOnThisThread();
+    tolvanelib::abandonHeap();
+    if (program.setBetweenCrashes) {
+        setDisposition(program.disposition);
+    }
+    tolvanelib::abandonHeap();
+    std::fprintf(stderr, "heap given up twice\n");
+    raise(breakOffSignal());
+    sigval value = {};
+    value.sival_int = 1;
+    sigqueue(getpid(), breakOffSignal(), value);
+    bool handled = program.disposition == Disposition::HANDLER ||
+                   program.disposition == Disposition::HANDLER_WITH_INFO;
+    check(programHandlerRuns == (handled ? 2 : 0), "the program's handler runs once a delivery");
+    std::exit(0);
+}
+
+class SpareHeapSignalTest : public testing::TestWithParam<ProgramSignal> {};
+
+TEST_P(SpareHeapSignalTest, TheProgramsOwnDeliveriesGoWhereItSetThem) {
+    if (!tolvanelib::heapCanBeAbandoned()) {
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+    }
+    const ProgramSignal& program = GetParam();
+    if (program.disposition == Disposition::DEFAULT) {
+        EXPECT_EXIT(crashTwiceThenSignal(program), testing::KilledBySignal(breakOffSignal()),
+                    "heap given up twice");
+    } else {
+        EXPECT_EXIT(crashTwiceThenSignal(program), testing::ExitedWithCode(0),
+                    "heap given up twice");
+    }
+}
+
+std::string caseName(const testing::TestParamInfo<ProgramSignal>& info) {
+    const char* names[] = {"Handler", "HandlerWithInfo", "Ignored", "Default"};
+    return std::string(names[static_cast<int>(info.param.disposition)]) +
+           (info.param.setBetweenCrashes ? "SetBetweenCrashes" : "SetBeforeTheLibrary");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispositions, SpareHeapSignalTest,
+                         testing::Values(ProgramSignal{Disposition::HANDLER, false},
+                                         ProgramSignal{Disposition::HANDLER, true},
+                                         ProgramSignal{Disposition::HANDLER_WITH_INFO, false},
+                                         ProgramSignal{Disposition::HANDLER_WITH_INFO, true},
+                                         ProgramSignal{Disposition::IGNORED, false},
+                                         ProgramSignal{Disposition::IGNORED, true},
+                                         ProgramSignal{Disposition::DEFAULT, false},
+                                         ProgramSignal{Disposition::DEFAULT, true}),
+                         caseName);
 
 } // namespace

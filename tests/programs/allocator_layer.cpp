@@ -1,0 +1,130 @@
+// A program that uses what the library's allocator layer must leave to it, in the way its
+// argument names:
+//   allocator_layer <use>
+// (the uses are listed in studentMain; allocator_layer_test runs them all). The program handles
+// SIGRTMIN+3, the signal the layer breaks the GUI thread's allocator calls off by, from before
+// the library starts. A use that begins with a double free on a thread of the program's own
+// waits for a line on standard input, which the test sends once it has read the crash report.
+// Built twice: allocator_layer_console includes the console header and so runs with the
+// graphical console.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+#endif
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <malloc.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "graphics/gthread.h"
+#include "graphics/qtgui.h"
+
+namespace {
+
+const std::size_t BLOCK_SIZE = 3000;
+
+// Lock-free, and so safe in a handler that runs on several threads at once.
+std::atomic<int> handlerRuns{0};
+
+void countRun(int /*signal*/) {
+    handlerRuns++;
+}
+
+// As a program's static objects do, before the library starts.
+[[maybe_unused]] const bool handlerInstalled = [] {
+    std::signal(SIGRTMIN + 3, countRun);
+    return true;
+}();
+
+// Keeps each allocation from being optimised away.
+const char* volatile lastAllocated = nullptr;
+
+std::string argument(int index) {
+    QtGui* gui = QtGui::instance();
+    return gui->getArgc() > index ? gui->getArgv()[index] : "";
+}
+
+// A thread sends the signal to the process all the time while the GUI thread allocates.
+void allocateUnderOwnSignals() {
+    std::thread([] {
+        for (;;) {
+            kill(getpid(), SIGRTMIN + 3);
+            usleep(20);
+        }
+    }).detach();
+    GThread::runOnQtGuiThread([] {
+        for (int i = 0; i < 2000000; i++) {
+            std::string text(static_cast<std::size_t>(100 + i % 3000), 'x');
+            lastAllocated = text.data();
+        }
+    });
+    std::cout << "done, handler ran " << handlerRuns << " times" << std::endl;
+}
+
+// The C library finds the double free inside free, holding its allocator's lock, and the heap
+// is given up.
+void freeTwiceOnAThread() {
+    std::thread([] {
+        int* volatile numbers = new int[500];
+        delete[] numbers;
+        delete[] numbers;
+    }).detach();
+    char line[16];
+    if (read(STDIN_FILENO, line, sizeof line) <= 0) {
+        std::exit(2);
+    }
+}
+
+// A block of either heap answers.
+void showUsableSizes() {
+    void* before = std::malloc(BLOCK_SIZE);
+    freeTwiceOnAThread();
+    void* after = std::malloc(BLOCK_SIZE);
+    void* alignedAfter = aligned_alloc(256, BLOCK_SIZE);
+    bool fit = malloc_usable_size(before) >= BLOCK_SIZE &&
+               malloc_usable_size(after) >= BLOCK_SIZE &&
+               malloc_usable_size(alignedAfter) >= BLOCK_SIZE;
+    std::cout << (fit ? "usable sizes fit" : "usable sizes too small") << std::endl;
+}
+
+// No child, for want of memory, or a child that ends.
+void forkAfterHeapCrash() {
+    freeTwiceOnAThread();
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = -1;
+    bool answered = child > 0 ? waitpid(child, &status, 0) == child && status == 0
+                              : errno == ENOMEM || errno == EAGAIN;
+    std::cout << (answered ? "fork answered" : "fork failed: " + std::string(std::strerror(errno)))
+              << std::endl;
+}
+
+} // namespace
+
+int studentMain() {
+    std::string use = argument(1);
+    if (use == "own-signal") {
+        allocateUnderOwnSignals();
+    } else if (use == "own-signal-after-heap-crash") {
+        freeTwiceOnAThread();
+        allocateUnderOwnSignals();
+    } else if (use == "default-signal") {
+        std::signal(SIGRTMIN + 3, SIG_DFL);
+        freeTwiceOnAThread();
+        std::cout << "went on" << std::endl;
+    } else if (use == "usable-size") {
+        showUsableSizes();
+    } else if (use == "fork") {
+        forkAfterHeapCrash();
+    }
+    std::exit(0);
+}

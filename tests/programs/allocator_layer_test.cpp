@@ -1,0 +1,108 @@
+// Runs the programs that use what the library's allocator layer must leave to them: their own
+// handler of the signal the layer uses, and malloc_usable_size and fork after a crash inside the
+// allocator gave the heap up. Every one goes on to its normal end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "endtexts.h"
+#include "support/childprocess.h"
+#include "threadsanitizer.h"
+
+namespace {
+
+using childprocess::ChildResult;
+
+const std::string DOUBLE_FREE_REPORT =
+    "*** An abort error (SIGABRT) was raised during program execution\n\n"
+    "    This error is raised by system functions that detect corrupt state\n\n"
+    "*** To get more information about a program crash,\n" +
+    REPORT_END;
+
+// The program's handler ran some number of times, shown as N when it is above 0.
+const std::string HANDLER_RAN = "done, handler ran N times\n";
+
+struct Use {
+    std::string name;
+    std::string out;
+    bool freesTwice; // a thread of the program's frees a block twice first
+};
+
+const Use USES[] = {
+    {"own-signal", HANDLER_RAN, false},    {"own-signal-after-heap-crash", HANDLER_RAN, true},
+    {"default-signal", "went on\n", true}, {"usable-size", "usable sizes fit\n", true},
+    {"fork", "fork answered\n", true},
+};
+
+struct UseCase {
+    Use use;
+    bool console;
+};
+
+void PrintTo(const UseCase& c, std::ostream* out) {
+    *out << (c.console ? "console, " : "") << c.use.name;
+}
+
+std::string caseName(const testing::TestParamInfo<UseCase>& info) {
+    std::string name = (info.param.console ? "console_" : "") + info.param.use.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+std::vector<UseCase> allCases() {
+    std::vector<UseCase> cases;
+    for (bool console : {false, true}) {
+        for (const Use& use : USES) {
+            cases.push_back({use, console});
+        }
+    }
+    return cases;
+}
+
+// The handler's count, when it is above 0, becomes N.
+std::string withCountHidden(std::string out) {
+    const std::string before = "done, handler ran ";
+    if (out.rfind(before, 0) != 0) {
+        return out;
+    }
+    size_t digits = out.find_first_not_of("0123456789", before.size());
+    if (digits == before.size() || std::stol(out.substr(before.size())) <= 0) {
+        return out;
+    }
+    return out.replace(before.size(), digits - before.size(), "N");
+}
+
+class AllocatorLayerTest : public testing::TestWithParam<UseCase> {};
+
+TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
+    const UseCase& c = GetParam();
+#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+    if (c.use.freesTwice) {
+        GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
+    }
+#endif
+    std::string program = c.console ? "allocator_layer_console" : "allocator_layer";
+    std::vector<ChildResult> results =
+        childprocess::runChildren(childprocess::runsPerCase(),
+                                  {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.use.name},
+                                  c.use.freesTwice ? REPORT_END : "");
+    for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
+        const ChildResult& result = results[run];
+        EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(withCountHidden(result.out), c.use.out);
+        if (c.use.freesTwice) {
+            EXPECT_NE(result.err.find(DOUBLE_FREE_REPORT), std::string::npos) << result.err;
+        } else {
+            EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, AllocatorLayerTest, testing::ValuesIn(allCases()), caseName);
+
+} // namespace
