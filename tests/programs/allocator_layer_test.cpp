@@ -16,11 +16,10 @@ namespace {
 
 using childprocess::ChildResult;
 
-const std::string DOUBLE_FREE_REPORT =
-    "*** An abort error (SIGABRT) was raised during program execution\n\n"
-    "    This error is raised by system functions that detect corrupt state\n\n"
-    "*** To get more information about a program crash,\n" +
-    REPORT_END;
+// The report's end, which does not name the program.
+const std::string DOUBLE_FREE_REPORT = "*** " + ABORT_LABEL + "\n\n    " + ABORT_DETAILS +
+                                       "\n\n*** To get more information about a program crash,\n" +
+                                       REPORT_END;
 
 // The program's handler ran some number of times, shown as N when it is above 0.
 const std::string HANDLER_RAN = "done, handler ran N times\n";

@@ -79,16 +79,10 @@ std::vector<CrashCase> allCases() {
     return cases;
 }
 
-std::string reportStart(const std::string& program) {
-    return "\n*** TOLVANE C++ LIBRARY\n*** The " + program +
-           " program has terminated unexpectedly (crashed)\n";
-}
-
 std::string expectedOutput(const Shape& shape, const std::string& program) {
     std::string out = shape.printed;
     for (int k = 0; k < shape.reports; k++) {
-        out += reportStart(program) + "*** " + shape.label + "\n\n    " + shape.details +
-               "\n\n*** To get more information about a program crash,\n" + REPORT_END;
+        out += crashReport(program, shape.label, shape.details);
     }
     return out + shape.after;
 }
@@ -135,7 +129,8 @@ TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
             EXPECT_EQ(result.out, expectedOutput(shape, program));
         } else {
             // Where the allocator crashes decides the signal and what was printed before.
-            EXPECT_EQ(occurrences(result.out, reportStart(program)), 1u) << result.out;
+            EXPECT_EQ(occurrences(result.out, "*** The " + program + " program has terminated"), 1u)
+                << result.out;
             EXPECT_EQ(occurrences(result.out, REPORT_END), 1u) << result.out;
         }
     }

@@ -17,13 +17,7 @@ using childprocess::ending;
 
 const std::string PROGRAM = "crash_under_lock";
 
-const std::string REPORT =
-    "\n*** TOLVANE C++ LIBRARY\n*** The " + PROGRAM +
-    " program has terminated unexpectedly (crashed)\n"
-    "*** An abort error (SIGABRT) was raised during program execution\n\n"
-    "    This error is raised by system functions that detect corrupt state\n\n"
-    "*** To get more information about a program crash,\n" +
-    REPORT_END;
+const std::string REPORT = crashReport(PROGRAM, ABORT_LABEL, ABORT_DETAILS);
 
 class CrashUnderLockTest : public testing::TestWithParam<std::string> {};
 

@@ -26,3 +26,11 @@ const std::string ARITHMETIC_LABEL =
     "An arithmetic error (SIGFPE) occurred during program execution";
 const std::string ARITHMETIC_DETAILS =
     "This error happens when dividing by zero or producing numeric overflow";
+
+// The whole report of a crash of the program, as the library writes it.
+inline std::string crashReport(const std::string& program, const std::string& label,
+                               const std::string& details) {
+    return "\n*** TOLVANE C++ LIBRARY\n*** The " + program +
+           " program has terminated unexpectedly (crashed)\n*** " + label + "\n\n    " + details +
+           "\n\n*** To get more information about a program crash,\n" + REPORT_END;
+}

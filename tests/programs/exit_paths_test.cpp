@@ -20,11 +20,7 @@ std::string programPath(const std::string& name) {
 }
 
 std::string crashReport(const std::string& label, const std::string& details) {
-    return "\n*** TOLVANE C++ LIBRARY\n"
-           "*** The exit_paths program has terminated unexpectedly (crashed)\n"
-           "*** " +
-           label + "\n\n    " + details +
-           "\n\n*** To get more information about a program crash,\n" + REPORT_END;
+    return ::crashReport("exit_paths", label, details);
 }
 
 const std::string CONSOLE_TITLE = "title: console_echo Console";

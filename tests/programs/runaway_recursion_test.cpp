@@ -73,10 +73,7 @@ std::vector<RecursionCase> allCases() {
 }
 
 std::string crashReport(const std::string& program) {
-    return "\n*** TOLVANE C++ LIBRARY\n*** The " + program +
-           " program has terminated unexpectedly (crashed)\n*** " + SEGFAULT_LABEL + "\n\n    " +
-           SEGFAULT_DETAILS + "\n\n*** To get more information about a program crash,\n" +
-           REPORT_END + STACK_OVERFLOW_HINT;
+    return ::crashReport(program, SEGFAULT_LABEL, SEGFAULT_DETAILS) + STACK_OVERFLOW_HINT;
 }
 
 class RunawayRecursionTest : public testing::TestWithParam<RecursionCase> {};
