@@ -18,6 +18,14 @@ const int MOST_HELD_LOCKS = 16;
 __attribute__((tls_model("initial-exec"))) thread_local HeldLock heldLocks[MOST_HELD_LOCKS];
 __attribute__((tls_model("initial-exec"))) thread_local int heldLockCount = 0;
 
+int keptLockCount() {
+    return heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
+}
+
+} // namespace
+
+namespace heldlocks {
+
 void recordHeld(void* lock, void (*release)(void*)) {
     if (heldLockCount < MOST_HELD_LOCKS) {
         heldLocks[heldLockCount] = {lock, release};
@@ -31,7 +39,7 @@ void forgetHeld(void* lock) {
     if (heldLockCount == 0) {
         return;
     }
-    int kept = heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
+    int kept = keptLockCount();
     int found = kept - 1;
     while (found >= 0 && heldLocks[found].lock != lock) {
         found--;
@@ -46,73 +54,14 @@ void forgetHeld(void* lock) {
     }
 }
 
-template <typename Mutex>
-void releaseExclusive(void* lock) {
-    static_cast<Mutex*>(lock)->unlock();
-}
-
 void releaseShared(void* lock) {
     static_cast<std::shared_mutex*>(lock)->unlock_shared();
 }
 
-} // namespace
-
-void CrashReleasedMutex::lock() {
-    _mutex.lock();
-    recordHeld(&_mutex, releaseExclusive<std::mutex>);
-}
-
-bool CrashReleasedMutex::try_lock() {
-    if (!_mutex.try_lock()) {
-        return false;
-    }
-    recordHeld(&_mutex, releaseExclusive<std::mutex>);
-    return true;
-}
-
-void CrashReleasedMutex::unlock() {
-    forgetHeld(&_mutex);
-    _mutex.unlock();
-}
-
-void CrashReleasedSharedMutex::lock() {
-    _mutex.lock();
-    recordHeld(&_mutex, releaseExclusive<std::shared_mutex>);
-}
-
-bool CrashReleasedSharedMutex::try_lock() {
-    if (!_mutex.try_lock()) {
-        return false;
-    }
-    recordHeld(&_mutex, releaseExclusive<std::shared_mutex>);
-    return true;
-}
-
-void CrashReleasedSharedMutex::unlock() {
-    forgetHeld(&_mutex);
-    _mutex.unlock();
-}
-
-void CrashReleasedSharedMutex::lock_shared() {
-    _mutex.lock_shared();
-    recordHeld(&_mutex, releaseShared);
-}
-
-bool CrashReleasedSharedMutex::try_lock_shared() {
-    if (!_mutex.try_lock_shared()) {
-        return false;
-    }
-    recordHeld(&_mutex, releaseShared);
-    return true;
-}
-
-void CrashReleasedSharedMutex::unlock_shared() {
-    forgetHeld(&_mutex);
-    _mutex.unlock_shared();
-}
+} // namespace heldlocks
 
 void releaseCrashReleasedLocksHeldHere() {
-    int kept = heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
+    int kept = keptLockCount();
     heldLockCount = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     for (int k = kept - 1; k >= 0; k--) {
