@@ -139,7 +139,7 @@ private:
 
 GEventQueue::GEventQueue()
     : _signalPending(false), _awaitedBatch(nullptr), _guiThreadProcessor(NO_PROCESSOR),
-      _enqueueCount(0), _eventMask(0) {}
+      _batchPiecesRefused(false), _enqueueCount(0), _eventMask(0) {}
 
 GEventQueue* GEventQueue::instance() {
     static GEventQueue* queue = new GEventQueue();
@@ -169,6 +169,9 @@ int GEventQueue::enqueue(QueuedFunction queued) {
     int awaitedOn = NO_PROCESSOR;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
+        if (releaseIfRefused(queued)) {
+            return NO_PROCESSOR;
+        }
         if (queued.batch && queued.batch == _awaitedBatch && _functionQueue.isEmpty()) {
             awaitedOn = _guiThreadProcessor;
         }
@@ -183,6 +186,28 @@ int GEventQueue::enqueue(QueuedFunction queued) {
         _functionQueued.notify_one();
     }
     return awaitedOn;
+}
+
+// Under the mutex. A refused piece is done as far as its caller knows.
+bool GEventQueue::releaseIfRefused(const QueuedFunction& queued) {
+    if (!queued.batch || !_batchPiecesRefused) {
+        return false;
+    }
+    queued.completion->markDone();
+    return true;
+}
+
+void GEventQueue::releaseBatchPieces() {
+    std::lock_guard<std::mutex> lock(_functionQueueMutex);
+    _batchPiecesRefused = true;
+    Queue<QueuedFunction> kept;
+    while (!_functionQueue.isEmpty()) {
+        QueuedFunction queued = _functionQueue.dequeue();
+        if (!releaseIfRefused(queued)) {
+            kept.enqueue(std::move(queued));
+        }
+    }
+    _functionQueue = std::move(kept);
 }
 
 bool GEventQueue::isEmpty() const {
