@@ -68,11 +68,12 @@ std::vector<WaitCase> allCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ExitWaitsTest, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<WaitCase>& info) {
-                             std::string name = info.param.program + "_" + info.param.mode;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+std::string caseName(const testing::TestParamInfo<WaitCase>& info) {
+    std::string name = info.param.program + "_" + info.param.mode;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ExitWaitsTest, testing::ValuesIn(allCases()), caseName);
 
 } // namespace
