@@ -210,13 +210,14 @@ void GConsoleWindow::appendOutput(std::string_view text, bool isStderr) {
 }
 
 // Text that reaches the console while this thread is appending output (a
-// crash report raised inside the append) or while the GUI thread ends the
-// process goes to the real stream only: the text area is out of reach then.
+// crash report raised inside the append), once the process has begun to end,
+// or in a forked child goes to the real stream only: the text area is out of
+// reach then, and a thread that waited for it could hold up the end.
 bool GConsoleWindow::textAreaTakesOutput() const {
     if (AppendingOutput::onThisThread()) {
         return false;
     }
-    return !(QtGui::exitHasBegun() && GThread::iAmRunningOnTheQtGuiThread());
+    return !QtGui::exitHasBegun() && !QtGui::isForkedChild();
 }
 
 // The text is in the document when print returns; painting it waits for the

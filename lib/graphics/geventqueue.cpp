@@ -140,7 +140,7 @@ private:
 
 GEventQueue::GEventQueue()
     : _signalPending(false), _awaitedBatch(nullptr), _guiThreadProcessor(NO_PROCESSOR),
-      _enqueueCount(0), _eventMask(0) {}
+      _batchPiecesRefused(false), _enqueueCount(0), _eventMask(0) {}
 
 GEventQueue* GEventQueue::instance() {
     static GEventQueue* queue = new GEventQueue();
@@ -171,6 +171,9 @@ int GEventQueue::enqueue(QueuedFunction queued) {
     std::vector<QueuedFunction> spare;
     {
         std::unique_lock<std::mutex> lock(_functionQueueMutex);
+        if (releaseIfRefused(queued)) {
+            return NO_PROCESSOR;
+        }
         _functionQueue.makeRoom(lock, spare);
         if (queued.batch && queued.batch == _awaitedBatch && _functionQueue.empty()) {
             awaitedOn = _guiThreadProcessor;
@@ -186,6 +189,22 @@ int GEventQueue::enqueue(QueuedFunction queued) {
         _functionQueued.notify_one();
     }
     return awaitedOn;
+}
+
+// Under the mutex. A refused piece is done as far as its caller knows.
+bool GEventQueue::releaseIfRefused(const QueuedFunction& queued) {
+    if (!queued.batch || !_batchPiecesRefused) {
+        return false;
+    }
+    queued.completion->markDone();
+    return true;
+}
+
+// The pieces stay queued, never to run: the GUI thread runs nothing more once the exit began.
+void GEventQueue::releaseBatchPieces() {
+    std::lock_guard<std::mutex> lock(_functionQueueMutex);
+    _batchPiecesRefused = true;
+    _functionQueue.forEach([this](const QueuedFunction& queued) { releaseIfRefused(queued); });
 }
 
 bool GEventQueue::isEmpty() const {

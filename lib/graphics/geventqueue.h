@@ -40,6 +40,9 @@ public:
     // taken off the queue first, and for a piece of a batch the pieces that
     // follow it.
     void runQueuedFunctions();
+    // For the process's end: from now on no piece of a batch runs, and its
+    // caller goes on at once, whether the piece waits in the queue or comes later.
+    void releaseBatchPieces();
 
     // Event side.
     void enqueueEvent(const GEvent& event);
@@ -67,6 +70,7 @@ private:
     GEventQueue();
 
     int enqueue(QueuedFunction queued);
+    bool releaseIfRefused(const QueuedFunction& queued);
     bool takeFront(QueuedFunction& next);
     bool takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until, int callerProcessor,
                        QueuedFunction& next);
@@ -86,6 +90,8 @@ private:
     bool _signalPending;
     tolvanelib::QtGuiBatch* _awaitedBatch;
     int _guiThreadProcessor;
+    // Under the mutex: set once, as the process ends.
+    bool _batchPiecesRefused;
     // Counts every function queued, for the GUI thread to poll without the mutex.
     std::atomic<unsigned> _enqueueCount;
     Queue<GEvent> _eventQueue;

@@ -77,16 +77,24 @@ void sleepPaintingChanges(long ms) {
 }
 
 // False on the GUI thread, where work runs at once; elsewhere true once a GUI
-// thread exists to carry it to. While the process exits on the GUI thread,
-// any other thread that comes here stops for good: the GUI thread runs
-// nothing more for it, and it must not touch what is torn down.
-bool mustBeQueued(const char* caller) {
+// thread exists to carry it to.
+bool isForGuiThreadElsewhere(const char* caller) {
     tolvanelib::ensureStackHeadroom();
     if (GThread::iAmRunningOnTheQtGuiThread()) {
         return false;
     }
     if (!GThread::qtGuiThreadExists()) {
         error(std::string(caller) + ": " + NOT_INITIALIZED_MESSAGE);
+    }
+    return true;
+}
+
+// While the process exits on the GUI thread, any other thread that comes here
+// stops for good: the GUI thread runs nothing more for it, and it must not
+// touch what is torn down.
+bool mustBeQueued(const char* caller) {
+    if (!isForGuiThreadElsewhere(caller)) {
+        return false;
     }
     if (QtGui::exitHasBegun()) {
         native_thread_park();
@@ -212,8 +220,10 @@ void GThread::runOnQtGuiThreadAsync(std::function<void()> func) {
     }
 }
 
+// A piece that comes once the process exits is refused at once, not parked:
+// a static destructor may wait for its thread.
 void tolvanelib::runOnQtGuiThreadInBatch(QtGuiBatch& batch, std::function<void()> piece) {
-    if (mustBeQueued("tolvanelib::runOnQtGuiThreadInBatch")) {
+    if (isForGuiThreadElsewhere("tolvanelib::runOnQtGuiThreadInBatch")) {
         GEventQueue::instance()->runOnQtGuiThreadSync(std::move(piece), batch);
     } else {
         piece();

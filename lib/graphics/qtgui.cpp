@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <iostream>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "graphics/geventqueue.h"
@@ -71,10 +72,8 @@ void flushStandardStreams() {
 
 // The C library's exit ends with a flush of the standard streams that takes
 // no lock: a line that another thread was writing then went out twice, or
-// torn. Registered as the library starts, this exit handler runs after those
-// registered later (Qt's among them) and keeps both locks to the end, so that
-// no other thread gets into either stream any more, unless a crash left one
-// locked for good.
+// torn. This exit handler keeps both locks to the end, so that no other thread
+// gets into either stream any more, unless a crash left one locked for good.
 void holdStandardStreams() {
     for (FILE* stream : {stdout, stderr}) {
         if (!isStuck(stream)) {
@@ -82,6 +81,14 @@ void holdStandardStreams() {
         }
     }
 }
+
+// Registered before any of the program's static objects is made, the hold
+// runs after their destructors, one of which may join a thread that prints,
+// and after every exit handler registered later (Qt's among them).
+struct StandardStreamsHold {
+    StandardStreamsHold() { std::atexit(holdStandardStreams); }
+};
+__attribute__((init_priority(101))) StandardStreamsHold standardStreamsHold;
 
 // Straight to the process's standard output, after what std::cout holds: the
 // program's thread may be handing the console's streams back meanwhile, and a
@@ -106,6 +113,7 @@ void writeCloseText() {
 
 std::atomic<QVUMApplication*> QtGui::_app(nullptr);
 std::atomic<bool> QtGui::_exitHasBegun(false);
+std::atomic<bool> QtGui::_forkedChild(false);
 QtGui* QtGui::_instance = nullptr;
 
 QVUMApplication::QVUMApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -119,7 +127,7 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
 // Queued even when the signal comes from the GUI thread itself, which sends
 // it for the functions left after the one it takes.
 QtGui::QtGui() {
-    std::atexit(holdStandardStreams);
+    pthread_atfork(nullptr, nullptr, [] { _forkedChild = true; });
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
             Qt::QueuedConnection);
 }
@@ -133,6 +141,9 @@ QtGui* QtGui::instance() {
 }
 
 void QtGui::exitGraphics(int status) {
+    if (_forkedChild) {
+        exitProcess(status);
+    }
     if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
         carryExitToGuiThread([this, status] { exitGraphics(status); });
     }
@@ -149,7 +160,11 @@ void QtGui::exitGraphics(int status) {
     std::__tolvanelib__exitLibrary(status);
 }
 
+// A forked child has no GUI thread: it exits as a program without the library would.
 void QtGui::exitProcess(int status) {
+    if (_forkedChild) {
+        exitThroughProcessExit(status);
+    }
     if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
         carryExitToGuiThread([status] { exitProcess(status); });
     }
@@ -165,6 +180,10 @@ bool QtGui::exitHasBegun() {
     return _exitHasBegun;
 }
 
+bool QtGui::isForkedChild() {
+    return _forkedChild;
+}
+
 // Output the calling thread left in cout's buffer goes out before the exit,
 // while the GUI thread still shows it.
 void QtGui::carryExitToGuiThread(std::function<void()> exitOnGuiThread) {
@@ -175,8 +194,11 @@ void QtGui::carryExitToGuiThread(std::function<void()> exitOnGuiThread) {
 
 // From here on other threads stop at the bridge and the console writes to the
 // real streams only, so what the exit handlers flush never reaches a widget.
+// A thread that writes to the console goes on instead, its line echoed: a
+// static destructor may wait for it.
 void QtGui::beginExit() {
     _exitHasBegun = true;
+    GEventQueue::instance()->releaseBatchPieces();
     flushStandardStreams();
 }
 

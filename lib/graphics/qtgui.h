@@ -32,6 +32,8 @@ public:
     [[noreturn]] static void exitProcess(int status);
     // True from the moment the GUI thread starts to end the process.
     static bool exitHasBegun();
+    // True in the child of a fork without exec, which has no GUI thread.
+    static bool isForkedChild();
 
     [[noreturn]] void exitGraphics(int status = 0);
     int getArgc() const;
@@ -57,5 +59,6 @@ private:
 
     static std::atomic<QVUMApplication*> _app;
     static std::atomic<bool> _exitHasBegun;
+    static std::atomic<bool> _forkedChild;
     static QtGui* _instance;
 };

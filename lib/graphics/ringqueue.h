@@ -38,6 +38,14 @@ public:
 
     const T& front() const { return _slots[_head]; }
 
+    // Front to back, in place.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (std::size_t k = 0; k < _count; k++) {
+            visit(_slots[(_head + k) % _slots.size()]);
+        }
+    }
+
     // Called after makeRoom, with the mutex held since.
     void push(T&& value) {
         _slots[(_head + _count) % _slots.size()] = std::move(value);

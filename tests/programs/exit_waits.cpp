@@ -1,0 +1,98 @@
+// A program whose end waits on its own threads or processes, as its first
+// argument says:
+//   logger: a global destructor stops and joins a thread that prints all the
+//     time, and studentMain calls exit, which goes to the GUI thread;
+//   logger-listener: the same, with exit called on the GUI thread;
+//   fork: studentMain forks a child that prints and exits with a status of
+//     its own, waits for it and goes on.
+// Built twice: exit_waits_console includes the console header and so runs
+// with the graphical console.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "graphics/gthread.h"
+#include "graphics/qtgui.h"
+
+namespace {
+
+const int CHILD_LINES = 20;
+const int CHILD_STATUS = 3;
+
+std::string argument(int index) {
+    QtGui* gui = QtGui::instance();
+    return gui->getArgc() > index ? gui->getArgv()[index] : "";
+}
+
+struct Logger {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~Logger() {
+        if (thread.joinable()) {
+            stop = true;
+            thread.join();
+        }
+    }
+} logger;
+
+[[noreturn]] void waitForTheEnd() {
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
+
+void startLogger() {
+    logger.thread = std::thread([] {
+        for (long i = 0; !logger.stop; i++) {
+            std::cout << "log " << i << "\n";
+        }
+    });
+}
+
+// What the parent printed is out before the fork, so that the child's exit
+// does not print it again.
+pid_t forkPrintingChild() {
+    std::cout << std::flush;
+    pid_t child = fork();
+    if (child == 0) {
+        for (int k = 0; k < CHILD_LINES; k++) {
+            std::cout << "child " << k << "\n";
+        }
+        exit(CHILD_STATUS);
+    }
+    return child;
+}
+
+void forkAndWait() {
+    std::cout << "parent before fork" << std::endl;
+    pid_t child = forkPrintingChild();
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::cout << "child ended with " << WEXITSTATUS(status) << std::endl;
+}
+
+} // namespace
+
+int studentMain() {
+    std::string mode = argument(1);
+    if (mode == "logger") {
+        startLogger();
+        std::exit(0);
+    }
+    if (mode == "logger-listener") {
+        startLogger();
+        GThread::runOnQtGuiThreadAsync([] { std::exit(0); });
+        waitForTheEnd();
+    }
+    forkAndWait();
+    std::exit(0);
+}
