@@ -318,8 +318,11 @@ void ConsoleStreambuf::flushOtherThreadsOutput(const std::shared_ptr<ThreadOutpu
 
 // Called with the output locked and not being handed over. The lock is let go
 // while the text goes out, which may wait for the GUI thread: the GUI thread,
-// printing from a listener meanwhile, must never wait for it. Whatever comes
-// meanwhile goes out too before the call returns.
+// printing from a listener meanwhile, must never wait for it. Whatever its own
+// thread writes meanwhile goes out too before the call returns. Another
+// thread's output goes out as it stands, once: its thread, writing on, would
+// keep the call going for ever; what it adds goes out with its next write or
+// the next flush.
 void ConsoleStreambuf::handOver(ThreadOutput& output, std::unique_lock<std::mutex>& lock,
                                 bool flushing, bool isStderr, bool ownThread) {
     HandingOver handingOver(output.handingOver, lock);
@@ -332,6 +335,9 @@ void ConsoleStreambuf::handOver(ThreadOutput& output, std::unique_lock<std::mute
         }
         deliver(output.outgoing, isStderr);
         lock.lock();
+        if (!ownThread) {
+            return;
+        }
     }
 }
 

@@ -43,15 +43,17 @@ TEST_P(CrashUnderLockTest, LeavesTheGuiThreadGoingOn) {
     }
 }
 
+std::string caseName(const testing::TestParamInfo<std::string>& param) {
+    std::string name = param.param;
+    for (char& ch : name) {
+        ch = ch == '-' ? '_' : ch;
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Locks, CrashUnderLockTest,
                          testing::Values("canvas", "repaints", "console-output", "transcript",
                                          "listeners"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& ch : name) {
-                                 ch = ch == '-' ? '_' : ch;
-                             }
-                             return name;
-                         });
+                         caseName);
 
 } // namespace
