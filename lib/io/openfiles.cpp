@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,8 +73,15 @@ void handleSignalIfDefault(int signal) {
     sigaction(signal, &action, nullptr);
 }
 
+// A child made by fork has none of its parent's other threads: none of them is making a file in
+// it.
+void forgetFilesBeingMade() {
+    filesBeingMade = 0;
+}
+
 void setUpRemoval() {
     std::atexit(removeAtExit);
+    pthread_atfork(nullptr, nullptr, forgetFilesBeingMade);
     for (int signal : ENDING_SIGNALS) {
         handleSignalIfDefault(signal);
     }

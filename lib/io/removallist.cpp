@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 #include "io/platform.h"
 
@@ -27,6 +28,7 @@ int RemovalList::add(const std::string& name) {
             int state = FREE;
             if (block->states[i].compare_exchange_strong(state, CLAIMED)) {
                 std::memcpy(block->names[i], name.c_str(), name.size() + 1);
+                block->owners[i] = getpid();
                 block->states[i] = KEPT;
                 return base + i;
             }
@@ -44,8 +46,12 @@ void RemovalList::remove(int slot) {
 }
 
 void RemovalList::deleteFiles() {
+    const pid_t self = getpid();
     for (Block* block = &_first; block != nullptr; block = block->next) {
         for (int i = 0; i < SLOTS; i++) {
+            if (block->owners[i] != self) {
+                continue;
+            }
             int state = KEPT;
             // Taken, a slot is never handed out again: its name can be read to the end.
             if (block->states[i].compare_exchange_strong(state, TAKEN)) {

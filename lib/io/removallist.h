@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <string>
+#include <sys/types.h>
 
 namespace tolvanelib {
 
@@ -16,8 +17,8 @@ public:
     int add(const std::string& name);
     // Forgets the name in slot, unless deleteFiles has taken it.
     void remove(int slot);
-    // Deletes the file of every name kept and forgets them. Async-signal-safe; several threads
-    // may run it at once.
+    // Deletes the file of every name this process kept and forgets them. A child made by fork
+    // leaves its parent's names alone. Async-signal-safe; several threads may run it at once.
     void deleteFiles();
 
 private:
@@ -25,6 +26,8 @@ private:
 
     struct Block {
         std::atomic<int> states[SLOTS] = {};
+        // The process that kept each name.
+        std::atomic<pid_t> owners[SLOTS] = {};
         char names[SLOTS][PATH_MAX] = {};
         std::atomic<Block*> next{nullptr};
     };

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -131,6 +132,16 @@ int studentMain() {
         tolvanelib::AtomicFileWriter writer(target);
         writer.write("new", 3);
         exit(3);
+    } else if (way == "fork-exit") {
+        // A child that ends by exit leaves its parent's new file alone.
+        tolvanelib::AtomicFileWriter writer(target);
+        writer.write("new", 3);
+        pid_t child = fork();
+        if (child == 0) {
+            exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        exit(newFileBegun(folder) ? 6 : 7);
     } else if (way == "exit-while-helper-writes") {
         std::thread([target] {
             tolvanelib::AtomicFileWriter writer(target);

@@ -70,6 +70,7 @@ TEST_P(WriterLeftoversTest, LeaveOnlyTheOldTarget) {
 const Way WAYS[] = {
     {"writer_leftovers", "exit", 3, 0, ""},
     {"writer_leftovers", "exit-while-helper-writes", 4, 0, ""},
+    {"writer_leftovers", "fork-exit", 6, 0, ""},
     {"writer_leftovers", "download-exit", 5, 0, ""},
     {"writer_leftovers", "SIGTERM-while-writers-come-and-go", -1, SIGTERM, ""},
     {"writer_leftovers", "download-SIGINT", -1, SIGINT, ""},
