@@ -22,12 +22,18 @@ void tellConsoleStudentThreadHasExited(const std::string& reason) {
     }
 }
 
-void showCrashReportInConsole(const std::string& report, int crashedThread) {
+void showCrashReportInConsole(const std::string& report) {
     if (!getConsoleEnabled()) {
         return;
     }
     if (GConsoleWindow* window = getConsoleWindow()) {
-        window->showCrashReport(report, crashedThread);
+        window->showCrashReport(report);
+    }
+}
+
+void flushCrashedThreadOutput(int crashedThread) {
+    if (getConsoleEnabled() && GConsoleWindow::isInitialized()) {
+        getConsoleWindow()->flushCrashedThreadOutput(crashedThread);
     }
 }
 
@@ -49,7 +55,8 @@ struct ConsoleHookInstaller {
     ConsoleHookInstaller() {
         tolvanelib::setConsoleHooks({initializeQtGraphicalConsole, shutdownConsole,
                                      tellConsoleStudentThreadHasExited, comparisonFont,
-                                     showCrashReportInConsole, writeUnfinishedOutputAtCrash});
+                                     showCrashReportInConsole, flushCrashedThreadOutput,
+                                     writeUnfinishedOutputAtCrash});
     }
 } consoleHookInstaller;
 

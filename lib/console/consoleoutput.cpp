@@ -153,14 +153,17 @@ void GConsoleWindow::println(const std::string& text, bool isStderr) {
     print(text + "\n", isStderr);
 }
 
-// An unfinished line of standard error came before any on standard output, whose tie flushes
-// it when standard error is written to.
-void GConsoleWindow::showCrashReport(const std::string& report, int crashedThread) {
-    _errorBuf->flushThreadAfterCrash(crashedThread);
-    _consoleBuf->flushThreadAfterCrash(crashedThread);
+void GConsoleWindow::showCrashReport(const std::string& report) {
     if (!_shutdown && textAreaTakesOutput()) {
         appendOutput(report, true);
     }
+}
+
+// An unfinished line of standard error came before any on standard output, whose tie flushes
+// it when standard error is written to.
+void GConsoleWindow::flushCrashedThreadOutput(int crashedThread) {
+    _errorBuf->flushThreadAfterCrash(crashedThread);
+    _consoleBuf->flushThreadAfterCrash(crashedThread);
 }
 
 void GConsoleWindow::writeUnfinishedOutputAtCrash() {

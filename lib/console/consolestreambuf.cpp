@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
+#include "io/platform.h"
 #include "system/signalstack.h"
 
 namespace {
@@ -291,16 +291,7 @@ void ConsoleStreambuf::writeUnfinishedOutputOfThisThread(int file) {
     if (!lock.owns_lock() || output.handingOver) {
         return;
     }
-    for (std::string_view rest = output.text; !rest.empty();) {
-        ssize_t written = ::write(file, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
+    platform::filelib_writeAll(file, output.text.data(), output.text.size());
 }
 
 std::vector<std::shared_ptr<ConsoleStreambuf::ThreadOutput>>

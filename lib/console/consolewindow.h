@@ -92,10 +92,12 @@ public:
     virtual void print(const std::string& text, bool isStderr = false);
     virtual void println(bool isStderr = false);
     virtual void println(const std::string& text, bool isStderr = false);
-    // On the GUI thread: the report of another thread's crash, which that thread writes to
-    // standard error, shown in the error colour but not echoed, unless the console is shut down.
-    // What that thread (its kernel thread id) printed and had not handed over yet goes first.
-    void showCrashReport(const std::string& report, int crashedThread);
+    // On the GUI thread: a crash report already written to standard error,
+    // shown in the error colour but not echoed, unless the console is shut down.
+    void showCrashReport(const std::string& report);
+    // On the GUI thread: what a thread (its kernel thread id) that a crash stopped for good
+    // printed and had not handed over yet goes out, before its report.
+    void flushCrashedThreadOutput(int crashedThread);
     // Safe in a crash handler on the GUI thread, which then ends the process: what the calling
     // thread printed and had not handed over yet goes to the echo, straight to the file.
     void writeUnfinishedOutputAtCrash();

@@ -20,10 +20,12 @@ struct ConsoleHooks {
     void (*studentThreadHasExited)(const std::string& reason) = nullptr;
     // The font of the output comparison window's panes.
     std::string (*getFont)() = nullptr;
-    // On the GUI thread: the report of a crash of another thread, which that thread, stopped for
-    // good, writes to standard error (system/crashchannel.h). What the crashed thread (its
-    // kernel thread id) printed and had not handed over yet goes first.
-    void (*showCrashReport)(const std::string& report, int crashedThread) = nullptr;
+    // On the GUI thread: the report of a crash of another thread, stopped for good, which is on
+    // standard error already (system/crashchannel.h).
+    void (*showCrashReport)(const std::string& report) = nullptr;
+    // On the GUI thread, before the report: hands over what the crashed thread (its kernel
+    // thread id) printed and had not handed over yet.
+    void (*flushCrashedThreadOutput)(int crashedThread) = nullptr;
     // Safe in a crash handler on the GUI thread, which then ends the process: writes what the
     // calling thread printed and had not handed over yet to the process's own streams, as the
     // console's echo would, with nothing that the thread may hold.

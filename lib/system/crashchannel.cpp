@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "io/platform.h"
 #include "private/hooks.h"
 
 namespace tolvanelib {
@@ -23,6 +25,7 @@ namespace {
 struct RecordHeader {
     std::uint32_t size;
     std::uint32_t studentThreadEnded;
+    std::uint32_t standardOutputHeld;
     std::int32_t thread;
     std::uint32_t slot;
 };
@@ -32,16 +35,17 @@ const std::size_t RECORD_CAPACITY = PIPE_BUF;
 
 // Long enough for a GUI thread on a busy machine; a GUI thread that is itself stuck must not keep
 // the report from standard error for longer.
-const long SHOWN_WAIT_SECONDS = 3;
+const long TAKE_WAIT_SECONDS = 3;
 
-// Each crash that waits for the GUI thread has a word of its own, set once the GUI thread has
-// shown it. Crashes beyond these few do not wait.
-const std::uint32_t SHOWN_SLOTS = 64;
-std::atomic<int> shownWords[SHOWN_SLOTS];
-std::atomic<std::uint32_t> nextShownSlot(0);
+// Each crash that waits for the GUI thread has a word of its own, which either the GUI thread
+// takes or the crashed thread gives up on. Crashes beyond these few do not wait.
+enum SlotState : int { WAITING, TAKEN, GIVEN_UP };
+const std::uint32_t SLOTS = 64;
+std::atomic<int> slotStates[SLOTS];
+std::atomic<std::uint32_t> nextSlot(0);
 
 std::atomic<int> writeEnd(-1);
-// The process that opened the channel: a forked child writes into its parent's pipe.
+// The process that opened the channel: a forked child would write into its parent's pipe.
 std::atomic<pid_t> channelProcess(0);
 
 long futex(std::atomic<int>& word, int operation, int value, const timespec* timeout) {
@@ -49,34 +53,52 @@ long futex(std::atomic<int>& word, int operation, int value, const timespec* tim
     return syscall(SYS_futex, reinterpret_cast<int*>(&word), operation, value, timeout, nullptr, 0);
 }
 
-void markShown(std::uint32_t slot) {
-    if (slot >= SHOWN_SLOTS) {
-        return;
-    }
-    shownWords[slot].store(1, std::memory_order_release);
-    futex(shownWords[slot], FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+bool changeSlot(std::uint32_t slot, SlotState to) {
+    int expected = WAITING;
+    return slot < SLOTS && slotStates[slot].compare_exchange_strong(expected, to);
 }
 
-void waitUntilShown(std::atomic<int>& shown) {
+bool takeSlot(std::uint32_t slot) {
+    if (!changeSlot(slot, TAKEN)) {
+        return false;
+    }
+    futex(slotStates[slot], FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+    return true;
+}
+
+// True once the GUI thread has taken the report.
+bool waitUntilTaken(std::uint32_t slot) {
     timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::time_t deadline = now.tv_sec + SHOWN_WAIT_SECONDS;
-    while (shown.load(std::memory_order_acquire) == 0) {
+    const std::time_t deadline = now.tv_sec + TAKE_WAIT_SECONDS;
+    while (slotStates[slot].load() == WAITING) {
         clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec >= deadline) {
-            return;
+        if (now.tv_sec >= deadline && changeSlot(slot, GIVEN_UP)) {
+            return false;
         }
-        timespec left = {deadline - now.tv_sec, 0};
-        futex(shown, FUTEX_WAIT_PRIVATE, 0, &left);
+        timespec left = {std::max<std::time_t>(deadline - now.tv_sec, 1), 0};
+        futex(slotStates[slot], FUTEX_WAIT_PRIVATE, WAITING, &left);
     }
+    return slotStates[slot].load() == TAKEN;
 }
 
+// What the crashed thread printed goes out before its report, on standard output and in the
+// console; a report that its thread gave up waiting for is on standard error already.
 void deliver(const std::string& report, const RecordHeader& header) {
     const ConsoleHooks& hooks = getConsoleHooks();
-    if (hooks.showCrashReport) {
-        hooks.showCrashReport(report, header.thread);
+    const bool taken = takeSlot(header.slot);
+    if (hooks.flushCrashedThreadOutput) {
+        hooks.flushCrashedThreadOutput(header.thread);
     }
-    markShown(header.slot);
+    if (taken) {
+        if (header.standardOutputHeld == 0) {
+            std::fflush(stdout);
+        }
+        platform::filelib_writeAll(STDERR_FILENO, report.data(), report.size());
+    }
+    if (hooks.showCrashReport) {
+        hooks.showCrashReport(report);
+    }
     if (header.studentThreadEnded != 0 && hooks.studentThreadHasExited) {
         hooks.studentThreadHasExited("Terminated");
     }
@@ -101,23 +123,21 @@ void readRecords(int readEnd) {
     }
 }
 
-// Never waits: a full pipe means the GUI thread is not reading.
-bool sendRecord(std::string_view report, bool studentThreadEnded, std::uint32_t slot) {
+// Never waits: a full pipe means the GUI thread is not reading. A report too long for a record
+// is not sent: the GUI thread would write it cut short.
+bool sendRecord(std::string_view report, const RecordHeader& header) {
     int end = writeEnd;
-    if (end < 0 || channelProcess != getpid()) {
+    char record[RECORD_CAPACITY];
+    if (end < 0 || channelProcess != getpid() || report.size() > sizeof record - sizeof header) {
         return false;
     }
-    char record[RECORD_CAPACITY];
-    std::size_t size = std::min(report.size(), sizeof record - sizeof(RecordHeader));
-    RecordHeader header{static_cast<std::uint32_t>(size), studentThreadEnded ? 1U : 0U,
-                        static_cast<std::int32_t>(syscall(SYS_gettid)), slot};
     std::memcpy(record, &header, sizeof header);
-    std::memcpy(record + sizeof header, report.data(), size);
+    std::memcpy(record + sizeof header, report.data(), report.size());
     ssize_t written = 0;
     do {
-        written = write(end, record, sizeof header + size);
+        written = write(end, record, sizeof header + report.size());
     } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(sizeof header + size);
+    return written == static_cast<ssize_t>(sizeof header + report.size());
 }
 
 } // namespace
@@ -134,15 +154,13 @@ void openCrashChannel() {
     writeEnd = ends[1];
 }
 
-bool showCrashOnGuiThread(std::string_view report, bool studentThreadEnded) {
-    std::uint32_t slot = nextShownSlot.fetch_add(1);
-    if (!sendRecord(report, studentThreadEnded, slot)) {
-        return false;
-    }
-    if (slot < SHOWN_SLOTS) {
-        waitUntilShown(shownWords[slot]);
-    }
-    return true;
+bool handCrashToGuiThread(std::string_view report, bool studentThreadEnded,
+                          bool standardOutputHeld) {
+    const std::uint32_t slot = nextSlot.fetch_add(1);
+    RecordHeader header{static_cast<std::uint32_t>(report.size()), studentThreadEnded ? 1U : 0U,
+                        standardOutputHeld ? 1U : 0U,
+                        static_cast<std::int32_t>(syscall(SYS_gettid)), slot};
+    return sendRecord(report, header) && slot < SLOTS && waitUntilTaken(slot);
 }
 
 } // namespace tolvanelib

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 #include "io/openfiles.h"
+#include "io/platform.h"
 #include "private/hooks.h"
 #include "private/init.h"
 #include "system/crashchannel.h"
@@ -170,19 +170,7 @@ void tellConsoleIfStudentThread() {
 // the process ends right after the report: it goes straight to the process's
 // standard error, touching neither.
 void writeToRealStandardError(std::string_view text) {
-    const char* rest = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = write(STDERR_FILENO, rest, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        rest += written;
-        left -= static_cast<size_t>(written);
-    }
+    platform::filelib_writeAll(STDERR_FILENO, text.data(), text.size());
 }
 
 // Every line of the details is indented like the first.
@@ -286,8 +274,9 @@ void endProcessAfterCrash(int signal, std::string_view report) {
 // allocator's (a double free, or a stack that ran out inside malloc), a standard stream's (a bad
 // pointer printed) or one of the library's. It lets them go, or gives the heap up, so that no
 // other thread waits for it. What it printed before the crash and left unfinished goes out
-// first: the GUI thread hands its console output over, then stdout's buffer is flushed, unless
-// the crash struck inside the writing of either. Then the report goes to standard error.
+// before the report, unless the crash struck inside the writing of it: the GUI thread hands its
+// console output over, flushes stdout's buffer and writes the report, or, when it does not take
+// the report in time, this thread does the last two.
 [[noreturn]] void stopThreadAfterCrash(std::string_view report) {
     const bool heldStandardOutput = tolvanelib::streamLockHeldHere(stdout);
     if (tolvanelib::isInsideAllocator()) {
@@ -295,13 +284,15 @@ void endProcessAfterCrash(int signal, std::string_view report) {
     }
     tolvanelib::releaseStreamLocksHeldHere();
     tolvanelib::releaseCrashReleasedLocksHeldHere();
-    if (!QtGui::exitHasBegun()) {
-        tolvanelib::showCrashOnGuiThread(report, GThread::iAmRunningOnTheStudentThread());
+    const bool taken = !QtGui::exitHasBegun() &&
+                       tolvanelib::handCrashToGuiThread(
+                           report, GThread::iAmRunningOnTheStudentThread(), heldStandardOutput);
+    if (!taken) {
+        if (!heldStandardOutput) {
+            flushStandardOutput();
+        }
+        writeToRealStandardError(report);
     }
-    if (!heldStandardOutput) {
-        flushStandardOutput();
-    }
-    writeToRealStandardError(report);
     interruptIfDebug();
     native_thread_park();
 }
