@@ -297,11 +297,12 @@ void endProcessAfterCrash(int signal, std::string_view report) {
     native_thread_park();
 }
 
-// The handlers stay in place: any other thread that crashes later reports too.
+// The handlers stay in place: any other thread that crashes later reports too. A forked child
+// has no GUI thread to go on with: a crash ends it, as it would without the library.
 void handleFatalSignal(int signal, bool stackOverflow) {
     threadStopped = true;
     const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
+    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild()) {
         endProcessAfterCrash(signal, report.view());
         return;
     }
@@ -437,11 +438,11 @@ void tolvaneLibSignalHandler(int signal) {
 }
 
 // A thread that the terminate handler stops was not unwound: it lets go of the library's locks
-// first, as the report may need them. On the GUI thread the abort ends the process without a
-// second report.
+// first, as the report may need them. On the GUI thread, or in a forked child, the abort ends the
+// process without a second report.
 void tolvaneLibTerminateHandler() {
     threadStopped = true;
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
+    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild()) {
         reportCurrentException();
         tolvanelib::openfiles::removeAll();
         std::signal(SIGABRT, SIG_DFL);

@@ -4,7 +4,9 @@
 //     time, and studentMain calls exit, which goes to the GUI thread;
 //   logger-listener: the same, with exit called on the GUI thread;
 //   fork: studentMain forks a child that prints and exits with a status of
-//     its own, waits for it and goes on.
+//     its own, waits for it and goes on;
+//   fork-crash: the same with a child that crashes where it would exit: it
+//     reports and ends by the signal, as it would without the library.
 // Built twice: exit_waits_console includes the console header and so runs
 // with the graphical console.
 #ifdef WITH_CONSOLE
@@ -60,24 +62,32 @@ void startLogger() {
 
 // What the parent printed is out before the fork, so that the child's exit
 // does not print it again.
-pid_t forkPrintingChild() {
+pid_t forkPrintingChild(bool crash) {
     std::cout << std::flush;
     pid_t child = fork();
     if (child == 0) {
         for (int k = 0; k < CHILD_LINES; k++) {
             std::cout << "child " << k << "\n";
         }
+        if (crash) {
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        }
         exit(CHILD_STATUS);
     }
     return child;
 }
 
-void forkAndWait() {
+void forkAndWait(bool crash) {
     std::cout << "parent before fork" << std::endl;
-    pid_t child = forkPrintingChild();
+    pid_t child = forkPrintingChild(crash);
     int status = 0;
     waitpid(child, &status, 0);
-    std::cout << "child ended with " << WEXITSTATUS(status) << std::endl;
+    if (WIFSIGNALED(status)) {
+        std::cout << "child ended by signal " << WTERMSIG(status) << std::endl;
+    } else {
+        std::cout << "child ended with " << WEXITSTATUS(status) << std::endl;
+    }
 }
 
 } // namespace
@@ -93,6 +103,6 @@ int studentMain() {
         GThread::runOnQtGuiThreadAsync([] { std::exit(0); });
         waitForTheEnd();
     }
-    forkAndWait();
+    forkAndWait(mode == "fork-crash");
     std::exit(0);
 }

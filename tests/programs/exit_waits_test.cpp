@@ -1,13 +1,14 @@
 // Programs whose end waits on their own threads or processes, without and
 // with the console: a global destructor that joins a thread still printing,
-// and a forked child that prints and exits. Each must end with its status,
-// every line whole.
+// and a forked child that prints and exits or crashes. Each must end with its
+// status, every line whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/threadlines.h"
 
@@ -24,12 +25,12 @@ std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
     return out << c.program << " " << c.mode;
 }
 
-std::string forkOutput() {
+std::string forkOutput(const std::string& mode) {
     std::string out = "parent before fork\n";
     for (int k = 0; k < 20; k++) {
         out += "child " + std::to_string(k) + "\n";
     }
-    return out + "child ended with 3\n";
+    return out + (mode == "fork-crash" ? "child ended by signal 11\n" : "child ended with 3\n");
 }
 
 // The logger's lines, numbered from 0, whole and none missing up to where it was stopped.
@@ -53,7 +54,10 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
         if (c.mode.rfind("logger", 0) == 0) {
             EXPECT_EQ(loggerFaults(result.out), "");
         } else {
-            EXPECT_EQ(result.out, forkOutput());
+            EXPECT_EQ(result.out, forkOutput(c.mode));
+        }
+        if (c.mode == "fork-crash") {
+            EXPECT_NE(result.err.find(SEGFAULT_LABEL), std::string::npos) << result.err;
         }
     }
 }
@@ -61,7 +65,7 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
 std::vector<WaitCase> allCases() {
     std::vector<WaitCase> cases;
     for (std::string program : {"exit_waits", "exit_waits_console"}) {
-        for (std::string mode : {"logger", "logger-listener", "fork"}) {
+        for (std::string mode : {"logger", "logger-listener", "fork", "fork-crash"}) {
             cases.push_back({program, mode});
         }
     }
