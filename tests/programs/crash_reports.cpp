@@ -195,12 +195,15 @@ void crashTwice() {
 }
 
 // A write after free into the allocator's cache of 504-byte blocks, as a
-// beginner wrote it. The thread's next allocation of that size but one crashes:
-// with the console, the hand-over of a line to the GUI thread, with the queue's
-// lock held; without it, nothing before the thread's own end.
+// beginner wrote it. The thread's next allocation of that size but one
+// crashes: on the code before the GUI thread's queue was mended, with the
+// console, the hand-over of a line to the GUI thread, with the queue's lock
+// held. Where the lines allocate no such block, the two allocations after them
+// crash. Once the test has read the report, a listener ends the program: the
+// GUI thread goes on.
 void damageCacheAndPrint() {
-    GWindow* window = new GWindow(200, 100);
-    window->setTimerListener(2000, [] { std::exit(0); });
+    new GWindow(200, 100);
+    onInputLine([] { std::exit(0); });
     char* volatile a = static_cast<char*>(malloc(504));
     char* volatile b = static_cast<char*>(malloc(504));
     char* volatile c = static_cast<char*>(malloc(504));
@@ -215,6 +218,10 @@ void damageCacheAndPrint() {
     for (int i = 0; i < 300; i++) {
         std::cout << "line " << i << std::endl;
     }
+    void* volatile first = malloc(504);
+    void* volatile second = malloc(504);
+    static_cast<void>(first);
+    static_cast<void>(second);
 }
 
 // How each shape crashes once it has printed "start".

@@ -51,8 +51,8 @@ const Shape SHAPES[] = {
     // Four program threads at once; a program thread, then the program's main thread.
     {"threads", "start\n", SEGFAULT_LABEL, SEGFAULT_DETAILS, 4, 0, 0, "still running\n"},
     {"twice", "start\n", SEGFAULT_LABEL, SEGFAULT_DETAILS, 2, 0, 0, "still running\n"},
-    // A write after free into the allocator's cache, then 300 lines: with the console the crash
-    // strikes holding the lock of the GUI thread's queue. A timer ends the program.
+    // A write after free into the allocator's cache, then 300 lines: on the code before the GUI
+    // thread's queue was mended, with the console, the crash struck holding the queue's lock.
     {"cache", "", "", ""},
 };
 
@@ -103,7 +103,7 @@ TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
     std::string program = GetParam().console ? "crash_reports_console" : "crash_reports";
     // A program that lives on gets a line once it has reported: it then ends without
     // flushing stdout, which would bring lost text out late.
-    bool livesOn = shape.exitStatus >= 0 && !shape.label.empty();
+    bool livesOn = shape.exitStatus >= 0 && (!shape.label.empty() || shape.name == "cache");
     childprocess::ChildOptions options;
     options.inputTrigger = livesOn ? REPORT_END : "";
     options.triggerCount = shape.reports;
