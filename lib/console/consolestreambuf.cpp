@@ -116,13 +116,8 @@ void ConsoleStreambuf::setPartner(ConsoleStreambuf* partner) {
     _partner = partner;
 }
 
-namespace {
-
-// The calling thread's list of parts, made at its first use; a plain pointer, which a crash
-// handler can read.
-thread_local void* threadParts = nullptr;
-
-} // namespace
+// A plain pointer, which a crash handler can read.
+thread_local ConsoleStreambuf::ThreadPartList* ConsoleStreambuf::_threadParts = nullptr;
 
 // The calling thread's list, freed when the thread ends. Its plain pointer
 // stays readable after that, and a list made then, for the exit's last
@@ -131,18 +126,18 @@ ConsoleStreambuf::ThreadPartList& ConsoleStreambuf::threadPartList() {
     thread_local bool owned = false;
     struct Owner {
         ~Owner() {
-            delete static_cast<ThreadPartList*>(threadParts);
-            threadParts = nullptr;
+            delete _threadParts;
+            _threadParts = nullptr;
         }
     };
-    if (!threadParts) {
-        threadParts = new ThreadPartList();
+    if (!_threadParts) {
+        _threadParts = new ThreadPartList();
         if (!owned) {
             owned = true;
             thread_local Owner owner;
         }
     }
-    return *static_cast<ThreadPartList*>(threadParts);
+    return *_threadParts;
 }
 
 // Each thread finds its own part in a list of its own, without a lock.
@@ -155,11 +150,10 @@ ConsoleStreambuf::ThreadPart& ConsoleStreambuf::partOfThisThread() {
 
 // Makes nothing: a crash handler calls it too.
 ConsoleStreambuf::ThreadPart* ConsoleStreambuf::findPartOfThisThread() {
-    auto* parts = static_cast<ThreadPartList*>(threadParts);
-    if (!parts) {
+    if (!_threadParts) {
         return nullptr;
     }
-    for (ThreadPart& part : *parts) {
+    for (ThreadPart& part : *_threadParts) {
         if (part.serial == _serial) {
             return &part;
         }

@@ -89,6 +89,8 @@ private:
     // A thread's parts, one for each buffer it used; a part stays where it is
     // while the list grows.
     using ThreadPartList = std::deque<ThreadPart>;
+    // The calling thread's list, made at its first use.
+    static thread_local ThreadPartList* _threadParts;
 
     static ThreadPartList& threadPartList();
     ThreadPart& partOfThisThread();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "threadsanitizer.h"
@@ -51,16 +52,6 @@ std::string caseName(const testing::TestParamInfo<UseCase>& info) {
     return name;
 }
 
-std::vector<UseCase> allCases() {
-    std::vector<UseCase> cases;
-    for (bool console : {false, true}) {
-        for (const Use& use : USES) {
-            cases.push_back({use, console});
-        }
-    }
-    return cases;
-}
-
 // The handler's count, when it is above 0, becomes N.
 std::string withCountHidden(std::string out) {
     const std::string before = "done, handler ran ";
@@ -102,6 +93,7 @@ TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Uses, AllocatorLayerTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Uses, AllocatorLayerTest,
+                         testing::ValuesIn(withAndWithoutConsole<UseCase>(USES)), caseName);
 
 } // namespace

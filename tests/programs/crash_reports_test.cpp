@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/tempfolder.h"
@@ -69,16 +70,6 @@ std::string caseName(const testing::TestParamInfo<CrashCase>& info) {
     return (info.param.console ? "console_" : "plain_") + info.param.shape.name;
 }
 
-std::vector<CrashCase> allCases() {
-    std::vector<CrashCase> cases;
-    for (bool console : {false, true}) {
-        for (const Shape& shape : SHAPES) {
-            cases.push_back({shape, console});
-        }
-    }
-    return cases;
-}
-
 std::string expectedOutput(const Shape& shape, const std::string& program) {
     std::string out = shape.printed;
     for (int k = 0; k < shape.reports; k++) {
@@ -136,6 +127,7 @@ TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Crashes, CrashReportsTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Crashes, CrashReportsTest,
+                         testing::ValuesIn(withAndWithoutConsole<CrashCase>(SHAPES)), caseName);
 
 } // namespace

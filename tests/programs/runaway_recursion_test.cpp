@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "threadsanitizer.h"
@@ -62,16 +63,6 @@ const std::vector<std::string> SHAPES[] = {
     {"ticks", "cout"},
 };
 
-std::vector<RecursionCase> allCases() {
-    std::vector<RecursionCase> cases;
-    for (bool console : {false, true}) {
-        for (const std::vector<std::string>& shape : SHAPES) {
-            cases.push_back({shape, console});
-        }
-    }
-    return cases;
-}
-
 std::string crashReport(const std::string& program) {
     return ::crashReport(program, SEGFAULT_LABEL, SEGFAULT_DETAILS) + STACK_OVERFLOW_HINT;
 }
@@ -120,6 +111,7 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RunawayRecursionTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Shapes, RunawayRecursionTest,
+                         testing::ValuesIn(withAndWithoutConsole<RecursionCase>(SHAPES)), caseName);
 
 } // namespace
