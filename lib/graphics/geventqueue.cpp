@@ -228,12 +228,13 @@ std::function<void()> GEventQueue::peek() const {
 
 std::function<void()> GEventQueue::dequeue() {
     QueuedFunction taken;
+    std::vector<QueuedFunction> spare;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
         if (_functionQueue.empty()) {
             error("Queue::dequeue: Attempting to dequeue an empty queue");
         }
-        _functionQueue.popInto(taken);
+        _functionQueue.popInto(taken, spare);
     }
     return wholeFunction(taken);
 }
@@ -284,13 +285,14 @@ void GEventQueue::run(const QueuedFunction& queued, bool finishBatch) {
 bool GEventQueue::takeFront(QueuedFunction& next) {
     bool more = false;
     QueuedFunction taken;
+    std::vector<QueuedFunction> spare;
     {
         std::lock_guard<std::mutex> lock(_functionQueueMutex);
         _signalPending = false;
         if (_functionQueue.empty()) {
             return false;
         }
-        _functionQueue.popInto(taken);
+        _functionQueue.popInto(taken, spare);
         more = !_functionQueue.empty();
         _signalPending = more;
     }
@@ -307,6 +309,7 @@ bool GEventQueue::takeFront(QueuedFunction& next) {
 bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point until,
                                 int callerProcessor, QueuedFunction& next) {
     QueuedFunction taken;
+    std::vector<QueuedFunction> spare;
     std::unique_lock<std::mutex> lock(_functionQueueMutex);
     Clock::time_point now = Clock::now();
     if (now >= until) {
@@ -327,7 +330,7 @@ bool GEventQueue::takeNextPiece(tolvanelib::QtGuiBatch* batch, Clock::time_point
     if (_functionQueue.empty() || _functionQueue.front().batch != batch) {
         return false;
     }
-    _functionQueue.popInto(taken);
+    _functionQueue.popInto(taken, spare);
     lock.unlock();
     next = std::move(taken);
     return true;

@@ -52,15 +52,22 @@ public:
         _count++;
     }
 
-    // The front moves into taken, which must own nothing, as its old value would be freed here.
-    void popInto(T& taken) {
+    // The front moves into taken, which must own nothing, as its old value would be freed here. A
+    // large buffer left empty goes into spare, which must be empty, for the caller to free once
+    // the mutex is let go: a burst of elements leaves no lasting memory behind.
+    void popInto(T& taken, std::vector<T>& spare) {
         taken = std::move(_slots[_head]);
         _head = (_head + 1) % _slots.size();
         _count--;
+        if (_count == 0 && _slots.size() > LARGEST_KEPT_CAPACITY) {
+            _slots.swap(spare);
+            _head = 0;
+        }
     }
 
 private:
     static constexpr std::size_t SMALLEST_CAPACITY = 16;
+    static constexpr std::size_t LARGEST_KEPT_CAPACITY = 1024;
 
     // Leaves the old buffer in larger.
     void moveInto(std::vector<T>& larger) {
