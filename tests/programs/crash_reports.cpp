@@ -25,15 +25,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "crashingwrites.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
-
-// The sanitizers look at a bad access before it faults: the undefined-behaviour
-// checks would report it themselves, and ThreadSanitizer would take two
-// threads' writes to null for a race. The library's report is what is checked.
-#define UNCHECKED __attribute__((no_sanitize("undefined", "thread")))
 
 namespace {
 
@@ -165,13 +161,6 @@ UNCHECKED void printRows() {
         std::cout << "row " << row << " is " << row * row << '\n';
     }
     std::cout << "row 3 is " << list->value << std::endl;
-}
-
-// The store itself is volatile: the optimiser drops a plain store through a
-// pointer that can only be null, volatile as the pointer may be.
-UNCHECKED void writeThroughNull() {
-    volatile int* volatile pointer = nullptr;
-    *pointer = 1;
 }
 
 // The program's own threads, each crashing as soon as all of them are ready.

@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "crashingwrites.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 
@@ -70,8 +71,7 @@ pid_t forkPrintingChild(bool crash) {
             std::cout << "child " << k << "\n";
         }
         if (crash) {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
+            writeThroughNull();
         }
         exit(CHILD_STATUS);
     }
