@@ -170,8 +170,8 @@ void GConsoleWindow::writeUnfinishedOutputAtCrash() {
     if (!_echo) {
         return;
     }
-    _errorBuf->writeUnfinishedOutputOfThisThread(STDERR_FILENO);
-    _consoleBuf->writeUnfinishedOutputOfThisThread(STDOUT_FILENO);
+    _errorBuf->writeUnfinishedOutputOfEveryThread(STDERR_FILENO);
+    _consoleBuf->writeUnfinishedOutputOfEveryThread(STDOUT_FILENO);
 }
 
 // The echo keeps the text's own line ends. A thread about to run out of stack

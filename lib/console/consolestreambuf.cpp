@@ -274,18 +274,29 @@ void ConsoleStreambuf::flushThreadAfterCrash(int thread) {
     }
 }
 
-// Only the text itself, with write(2): the process is about to end.
-void ConsoleStreambuf::writeUnfinishedOutputOfThisThread(int file) {
-    ThreadPart* part = findPartOfThisThread();
-    if (!part || !part->output) {
+// Only the text itself, with write(2): the process is about to end. The list of outputs is
+// skipped where the calling thread was changing it; the calling thread's own text is then all
+// that goes out.
+void ConsoleStreambuf::writeUnfinishedOutputOfEveryThread(int file) {
+    std::unique_lock<CrashReleasedMutex> lock(_outputsMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        ThreadPart* part = findPartOfThisThread();
+        if (part && part->output) {
+            writeUnfinishedOutput(*part->output, file);
+        }
         return;
     }
-    ThreadOutput& output = *part->output;
+    for (const auto& output : _outputs) {
+        writeUnfinishedOutput(*output, file);
+    }
+}
+
+// Unless its thread, or this one, was in the middle of writing it.
+void ConsoleStreambuf::writeUnfinishedOutput(ThreadOutput& output, int file) {
     std::unique_lock<std::mutex> lock(output.mutex, std::try_to_lock);
-    if (!lock.owns_lock() || output.handingOver) {
-        return;
+    if (lock.owns_lock() && !output.handingOver) {
+        platform::filelib_writeAll(file, output.text.data(), output.text.size());
     }
-    platform::filelib_writeAll(file, output.text.data(), output.text.size());
 }
 
 std::vector<std::shared_ptr<ConsoleStreambuf::ThreadOutput>>

@@ -49,9 +49,10 @@ public:
     // On the GUI thread: hands over what the thread (its kernel thread id), stopped for good by a
     // crash, left unfinished, unless the crash struck in the middle of its own write.
     void flushThreadAfterCrash(int thread);
-    // Safe in a crash handler: writes what the calling thread left unfinished to the file, unless
-    // the crash struck in the middle of its own write. Nothing is handed over or taken off.
-    void writeUnfinishedOutputOfThisThread(int file);
+    // Safe in a crash handler, which then ends the process: writes what every thread left
+    // unfinished to the file, except where the thread was in the middle of its own write. Nothing
+    // is handed over or taken off.
+    void writeUnfinishedOutputOfEveryThread(int file);
     // The buffer of the other output stream, which must outlive this one: a
     // thread's unfinished output there goes out before its next output here,
     // and before it reads.
@@ -101,6 +102,7 @@ private:
     void flushThisThread(bool isStderr);
     std::vector<std::shared_ptr<ThreadOutput>> outputsOfEveryThread();
     void flushOtherThreadsOutput(const std::shared_ptr<ThreadOutput>& output);
+    static void writeUnfinishedOutput(ThreadOutput& output, int file);
     void handOver(ThreadOutput& output, std::unique_lock<std::mutex>& lock, bool flushing,
                   bool isStderr, bool ownThread);
     bool takeReady(ThreadOutput& output, bool flushing);

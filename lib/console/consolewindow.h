@@ -98,8 +98,8 @@ public:
     // On the GUI thread: what a thread (its kernel thread id) that a crash stopped for good
     // printed and had not handed over yet goes out, before its report.
     void flushCrashedThreadOutput(int crashedThread);
-    // Safe in a crash handler on the GUI thread, which then ends the process: what the calling
-    // thread printed and had not handed over yet goes to the echo, straight to the file.
+    // Safe in a crash handler on the GUI thread, which then ends the process: what every thread
+    // printed and had not handed over yet goes to the echo, straight to the files.
     void writeUnfinishedOutputAtCrash();
     // Blocks until a line is available; never call it on the GUI thread.
     virtual std::string readLine();

@@ -164,8 +164,11 @@ void GEventQueue::runOnQtGuiThreadSync(std::function<void()> piece, tolvanelib::
 // At most one ready signal is on its way at a time. A function that comes
 // while the GUI thread waits for a piece needs none: it wakes the GUI thread.
 // Gives the processor where the GUI thread waits for this very function, the
-// next piece of its batch, or NO_PROCESSOR.
+// next piece of its batch, or NO_PROCESSOR. A crash signal that another thread
+// sends meanwhile waits until the function is queued and signalled: the GUI
+// thread waits for the queue's mutex, and for Qt's own under the signal.
 int GEventQueue::enqueue(QueuedFunction queued) {
+    tolvanelib::LockWork work;
     bool signal = false;
     int awaitedOn = NO_PROCESSOR;
     std::vector<QueuedFunction> spare;

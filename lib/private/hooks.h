@@ -20,15 +20,16 @@ struct ConsoleHooks {
     void (*studentThreadHasExited)(const std::string& reason) = nullptr;
     // The font of the output comparison window's panes.
     std::string (*getFont)() = nullptr;
-    // On the GUI thread: the report of a crash of another thread, stopped for good, which is on
-    // standard error already (system/crashchannel.h).
+    // The report of a crash of another thread, stopped for good, which is on standard error
+    // already: on the GUI thread for a signal (system/crashchannel.h), on the crashed thread for
+    // an exception.
     void (*showCrashReport)(const std::string& report) = nullptr;
     // On the GUI thread, before the report: hands over what the crashed thread (its kernel
     // thread id) printed and had not handed over yet.
     void (*flushCrashedThreadOutput)(int crashedThread) = nullptr;
-    // Safe in a crash handler on the GUI thread, which then ends the process: writes what the
-    // calling thread printed and had not handed over yet to the process's own streams, as the
-    // console's echo would, with nothing that the thread may hold.
+    // Safe in a crash handler on the GUI thread, which then ends the process: writes what every
+    // thread printed and had not handed over yet to the process's own streams, as the console's
+    // echo would, with nothing that a thread may hold.
     void (*writeUnfinishedOutputAtCrash)() = nullptr;
 };
 

@@ -17,6 +17,7 @@
 
 #include "io/platform.h"
 #include "private/hooks.h"
+#include "system/streamlocks.h"
 
 namespace tolvanelib {
 namespace {
@@ -28,6 +29,7 @@ struct RecordHeader {
     std::uint32_t standardOutputHeld;
     std::int32_t thread;
     std::uint32_t slot;
+    std::int32_t waitingWord;
 };
 
 // A write of at most PIPE_BUF bytes is never interleaved with another thread's.
@@ -37,12 +39,29 @@ const std::size_t RECORD_CAPACITY = PIPE_BUF;
 // the report from standard error for longer.
 const long TAKE_WAIT_SECONDS = 3;
 
-// Each crash that waits for the GUI thread has a word of its own, which either the GUI thread
-// takes or the crashed thread gives up on. Crashes beyond these few do not wait.
-enum SlotState : int { WAITING, TAKEN, GIVEN_UP };
+// Each crash that waits for the GUI thread holds a word of its own for the while: the GUI thread
+// takes it, or the crashed thread gives up on it, and the crashed thread frees it either way. The
+// word counts its uses beside its state, so that a record of an earlier use never takes a later
+// one. A crash that finds every word held waits for one as long as it would wait for the GUI
+// thread.
+enum SlotState : int { FREE, WAITING, TAKEN };
+const int STATE_MASK = 3;
 const std::uint32_t SLOTS = 64;
-std::atomic<int> slotStates[SLOTS];
-std::atomic<std::uint32_t> nextSlot(0);
+std::atomic<int> slotWords[SLOTS];
+
+int withState(int word, SlotState state) {
+    return (word & ~STATE_MASK) | state;
+}
+
+SlotState stateOf(int word) {
+    return static_cast<SlotState>(word & STATE_MASK);
+}
+
+// The word of the next use, waiting; the count wraps.
+int nextWaitingWord(int word) {
+    const unsigned nextUse = (static_cast<unsigned>(word) | STATE_MASK) + 1;
+    return withState(static_cast<int>(nextUse), WAITING);
+}
 
 std::atomic<int> writeEnd(-1);
 // The process that opened the channel: a forked child would write into its parent's pipe.
@@ -53,46 +72,71 @@ long futex(std::atomic<int>& word, int operation, int value, const timespec* tim
     return syscall(SYS_futex, reinterpret_cast<int*>(&word), operation, value, timeout, nullptr, 0);
 }
 
-bool changeSlot(std::uint32_t slot, SlotState to) {
-    int expected = WAITING;
-    return slot < SLOTS && slotStates[slot].compare_exchange_strong(expected, to);
+std::time_t secondsNow() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec;
 }
 
-bool takeSlot(std::uint32_t slot) {
-    if (!changeSlot(slot, TAKEN)) {
+void sleepOneMillisecond() {
+    timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+// A free word, marked as waiting for this crash; false where none came free before the deadline.
+bool holdSlot(std::time_t deadline, std::uint32_t& slot, int& waitingWord) {
+    do {
+        for (slot = 0; slot < SLOTS; slot++) {
+            int word = slotWords[slot].load();
+            waitingWord = nextWaitingWord(word);
+            if (stateOf(word) == FREE &&
+                slotWords[slot].compare_exchange_strong(word, waitingWord)) {
+                return true;
+            }
+        }
+        sleepOneMillisecond();
+    } while (secondsNow() < deadline);
+    return false;
+}
+
+// On the GUI thread: false where the crashed thread has given up on this use of the word.
+bool takeSlot(std::uint32_t slot, int waitingWord) {
+    int expected = waitingWord;
+    if (slot >= SLOTS ||
+        !slotWords[slot].compare_exchange_strong(expected, withState(waitingWord, TAKEN))) {
         return false;
     }
-    futex(slotStates[slot], FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+    futex(slotWords[slot], FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
     return true;
 }
 
-// True once the GUI thread has taken the report.
-bool waitUntilTaken(std::uint32_t slot) {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::time_t deadline = now.tv_sec + TAKE_WAIT_SECONDS;
-    while (slotStates[slot].load() == WAITING) {
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec >= deadline && changeSlot(slot, GIVEN_UP)) {
+// True once the GUI thread has taken the report. The word is free again either way.
+bool waitUntilTaken(std::uint32_t slot, int waitingWord, std::time_t deadline) {
+    const int freeWord = withState(waitingWord, FREE);
+    while (slotWords[slot].load() == waitingWord) {
+        std::time_t now = secondsNow();
+        int expected = waitingWord;
+        if (now >= deadline && slotWords[slot].compare_exchange_strong(expected, freeWord)) {
             return false;
         }
-        timespec left = {std::max<std::time_t>(deadline - now.tv_sec, 1), 0};
-        futex(slotStates[slot], FUTEX_WAIT_PRIVATE, WAITING, &left);
+        timespec left = {std::max<std::time_t>(deadline - now, 1), 0};
+        futex(slotWords[slot], FUTEX_WAIT_PRIVATE, waitingWord, &left);
     }
-    return slotStates[slot].load() == TAKEN;
+    slotWords[slot].store(freeWord);
+    return true;
 }
 
 // What the crashed thread printed goes out before its report, on standard output and in the
 // console; a report that its thread gave up waiting for is on standard error already.
 void deliver(const std::string& report, const RecordHeader& header) {
     const ConsoleHooks& hooks = getConsoleHooks();
-    const bool taken = takeSlot(header.slot);
+    const bool taken = takeSlot(header.slot, header.waitingWord);
     if (hooks.flushCrashedThreadOutput) {
         hooks.flushCrashedThreadOutput(header.thread);
     }
     if (taken) {
         if (header.standardOutputHeld == 0) {
-            std::fflush(stdout);
+            flushStreamUnlessStuck(stdout);
         }
         platform::filelib_writeAll(STDERR_FILENO, report.data(), report.size());
     }
@@ -156,11 +200,23 @@ void openCrashChannel() {
 
 bool handCrashToGuiThread(std::string_view report, bool studentThreadEnded,
                           bool standardOutputHeld) {
-    const std::uint32_t slot = nextSlot.fetch_add(1);
-    RecordHeader header{static_cast<std::uint32_t>(report.size()), studentThreadEnded ? 1U : 0U,
+    const std::time_t deadline = secondsNow() + TAKE_WAIT_SECONDS;
+    std::uint32_t slot = SLOTS;
+    int waitingWord = 0;
+    const bool held = holdSlot(deadline, slot, waitingWord);
+    RecordHeader header{static_cast<std::uint32_t>(report.size()),
+                        studentThreadEnded ? 1U : 0U,
                         standardOutputHeld ? 1U : 0U,
-                        static_cast<std::int32_t>(syscall(SYS_gettid)), slot};
-    return sendRecord(report, header) && slot < SLOTS && waitUntilTaken(slot);
+                        static_cast<std::int32_t>(syscall(SYS_gettid)),
+                        slot,
+                        waitingWord};
+    if (!sendRecord(report, header)) {
+        if (held) {
+            slotWords[slot].store(withState(waitingWord, FREE));
+        }
+        return false;
+    }
+    return held && waitUntilTaken(slot, waitingWord, deadline);
 }
 
 } // namespace tolvanelib

@@ -7,7 +7,13 @@ namespace tolvanelib {
 
 namespace heldlocks {
 
-// The calling thread's record of the crash-released locks it holds; the locks below keep it.
+// The calling thread's work on the locks below: begun before a lock is taken, ended once it is let
+// go. A crash signal that another thread sends meanwhile waits for the end (deferSentCrash).
+void beginLockWork();
+void endLockWork();
+
+// The calling thread's record of the crash-released locks it holds, made once a lock is taken and
+// dropped once it is let go.
 void recordHeld(void* lock, void (*release)(void* lock));
 void forgetHeld(void* lock);
 
@@ -17,6 +23,37 @@ void releaseExclusive(void* lock) {
 }
 
 void releaseShared(void* lock);
+
+// Takes a lock, inside the lock work, with the given calls of its mutex.
+template <typename Take>
+void take(void* lock, void (*release)(void*), Take takeLock) {
+    beginLockWork();
+    try {
+        takeLock();
+    } catch (...) {
+        endLockWork();
+        throw;
+    }
+    recordHeld(lock, release);
+}
+
+template <typename TryTake>
+bool tryTake(void* lock, void (*release)(void*), TryTake tryTakeLock) {
+    beginLockWork();
+    if (!tryTakeLock()) {
+        endLockWork();
+        return false;
+    }
+    recordHeld(lock, release);
+    return true;
+}
+
+template <typename Release>
+void letGo(void* lock, Release releaseLock) {
+    releaseLock();
+    forgetHeld(lock);
+    endLockWork();
+}
 
 } // namespace heldlocks
 
@@ -33,21 +70,16 @@ template <typename Mutex>
 class CrashReleased {
 public:
     void lock() {
-        _mutex.lock();
-        heldlocks::recordHeld(&_mutex, heldlocks::releaseExclusive<Mutex>);
+        heldlocks::take(&_mutex, heldlocks::releaseExclusive<Mutex>, [this] { _mutex.lock(); });
     }
 
     bool try_lock() { // NOLINT(readability-identifier-naming): the standard's lockable names
-        if (!_mutex.try_lock()) {
-            return false;
-        }
-        heldlocks::recordHeld(&_mutex, heldlocks::releaseExclusive<Mutex>);
-        return true;
+        return heldlocks::tryTake(&_mutex, heldlocks::releaseExclusive<Mutex>,
+                                  [this] { return _mutex.try_lock(); });
     }
 
     void unlock() {
-        heldlocks::forgetHeld(&_mutex);
-        _mutex.unlock();
+        heldlocks::letGo(&_mutex, [this] { _mutex.unlock(); });
     }
 
 protected:
@@ -60,22 +92,28 @@ using CrashReleasedMutex = CrashReleased<std::mutex>;
 class CrashReleasedSharedMutex : public CrashReleased<std::shared_mutex> {
 public:
     void lock_shared() { // NOLINT(readability-identifier-naming)
-        _mutex.lock_shared();
-        heldlocks::recordHeld(&_mutex, heldlocks::releaseShared);
+        heldlocks::take(&_mutex, heldlocks::releaseShared, [this] { _mutex.lock_shared(); });
     }
 
     bool try_lock_shared() { // NOLINT(readability-identifier-naming)
-        if (!_mutex.try_lock_shared()) {
-            return false;
-        }
-        heldlocks::recordHeld(&_mutex, heldlocks::releaseShared);
-        return true;
+        return heldlocks::tryTake(&_mutex, heldlocks::releaseShared,
+                                  [this] { return _mutex.try_lock_shared(); });
     }
 
     void unlock_shared() { // NOLINT(readability-identifier-naming)
-        heldlocks::forgetHeld(&_mutex);
-        _mutex.unlock_shared();
+        heldlocks::letGo(&_mutex, [this] { _mutex.unlock_shared(); });
     }
+};
+
+// A stretch of work under a lock that cannot be crash-released (one a condition variable waits on)
+// and that the GUI thread waits for: a crash signal that another thread sends meanwhile waits for
+// its end, as under a crash-released lock.
+class LockWork {
+public:
+    LockWork() { heldlocks::beginLockWork(); }
+    ~LockWork() { heldlocks::endLockWork(); }
+    LockWork(const LockWork&) = delete;
+    LockWork& operator=(const LockWork&) = delete;
 };
 
 // Safe in a signal handler: lets go of every such lock that the calling thread holds.
@@ -83,5 +121,11 @@ void releaseCrashReleasedLocksHeldHere();
 
 // Safe in a signal handler: how many such locks the calling thread holds.
 int crashReleasedLocksHeldHere();
+
+// Safe in a signal handler, for a crash signal that another thread sent (no fault of the calling
+// thread's own): where the calling thread is inside its work on such locks, which a stop could cut
+// in two (a lock taken but not recorded yet, or a container half changed under one), the signal
+// is raised again once that work ends, and true is returned: the handler then returns at once.
+bool deferSentCrash(int signal);
 
 } // namespace tolvanelib

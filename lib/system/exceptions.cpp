@@ -10,6 +10,7 @@
 #include <cxxabi.h>
 #include <exception>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iostream>
 #include <string_view>
 #include <typeinfo>
@@ -42,10 +43,6 @@ const char* const STACK_OVERFLOW_HINT =
 const std::size_t APPLICATION_NAME_CAPACITY = 256;
 const std::size_t SIGNAL_LABEL_CAPACITY = 128;
 const std::size_t SIGNAL_REPORT_CAPACITY = 2048;
-
-// A thread that finds standard output locked by another one tries this many times, a
-// millisecond apart, before it leaves the stream as it is.
-const int STANDARD_OUTPUT_TRIES = 1000;
 
 std::terminate_handler previousTerminateHandler = nullptr;
 // Set before a crashed thread's report: from then on that thread never goes
@@ -166,9 +163,8 @@ void tellConsoleIfStudentThread() {
     }
 }
 
-// A crash on the GUI thread may have struck inside the console or Qt, and
-// the process ends right after the report: it goes straight to the process's
-// standard error, touching neither.
+// Straight to the process's standard error, touching neither the console nor the C library's
+// stream, as a crash may have struck inside either.
 void writeToRealStandardError(std::string_view text) {
     platform::filelib_writeAll(STDERR_FILENO, text.data(), text.size());
 }
@@ -199,14 +195,17 @@ std::string reportText(const std::string& label, const std::string& details) {
     return report;
 }
 
+// An exception's report, on a thread that goes on to end or stop, goes where a signal's does: to
+// the process's standard error, whether or not the console echoes, and into the console. What the
+// thread printed and left unfinished goes out first.
 void writeReport(std::string_view report) {
-    if (GThread::iAmRunningOnTheQtGuiThread()) {
-        std::fflush(stderr);
-        writeToRealStandardError(report);
-        return;
-    }
-    std::cerr.write(report.data(), static_cast<std::streamsize>(report.size()));
     std::cerr.flush();
+    std::cout.flush();
+    tolvanelib::flushStreamUnlessStuck(stdout);
+    writeToRealStandardError(report);
+    if (auto showInConsole = tolvanelib::getConsoleHooks().showCrashReport) {
+        showInConsole(std::string(report));
+    }
 }
 
 // Built in memory of its own, with no allocation, as the signal may have struck inside malloc.
@@ -236,30 +235,14 @@ FixedText<SIGNAL_REPORT_CAPACITY> signalReport(int signal, const char* hint) {
     return report;
 }
 
-void sleepOneMillisecond() {
-    timespec pause = {0, 1000000};
-    nanosleep(&pause, nullptr);
-}
-
-// What the program left in stdout's buffer (whole lines, when standard output is a file or a
-// pipe) goes out before a report. Another thread's write finishes first; a stream held for
-// longer than that is left as it is.
-void flushStandardOutput() {
-    for (int tries = 0; tries < STANDARD_OUTPUT_TRIES; tries++) {
-        if (ftrylockfile(stdout) == 0) {
-            std::fflush(stdout);
-            funlockfile(stdout);
-            return;
-        }
-        sleepOneMillisecond();
-    }
-}
-
 // The process ends after the report: what the program printed before the crash goes out first,
-// unless the crash struck inside the writing of it.
+// every thread's unfinished console text and what the standard streams' buffers hold, unless the
+// crash struck inside the writing of it.
 void endProcessAfterCrash(int signal, std::string_view report) {
-    if (!tolvanelib::streamLockHeldHere(stdout)) {
-        flushStandardOutput();
+    for (FILE* stream : {stdout, stderr}) {
+        if (!tolvanelib::streamLockHeldHere(stream)) {
+            tolvanelib::flushStreamUnlessStuck(stream);
+        }
     }
     if (auto writeUnfinishedOutput = tolvanelib::getConsoleHooks().writeUnfinishedOutputAtCrash) {
         writeUnfinishedOutput();
@@ -278,18 +261,17 @@ void endProcessAfterCrash(int signal, std::string_view report) {
 // console output over, flushes stdout's buffer and writes the report, or, when it does not take
 // the report in time, this thread does the last two.
 [[noreturn]] void stopThreadAfterCrash(std::string_view report) {
-    const bool heldStandardOutput = tolvanelib::streamLockHeldHere(stdout);
     if (tolvanelib::isInsideAllocator()) {
         tolvanelib::abandonHeap();
     }
-    tolvanelib::releaseStreamLocksHeldHere();
+    const bool heldStandardOutput = tolvanelib::releaseStreamLocksHeldHere();
     tolvanelib::releaseCrashReleasedLocksHeldHere();
     const bool taken = !QtGui::exitHasBegun() &&
                        tolvanelib::handCrashToGuiThread(
                            report, GThread::iAmRunningOnTheStudentThread(), heldStandardOutput);
     if (!taken) {
         if (!heldStandardOutput) {
-            flushStandardOutput();
+            tolvanelib::flushStreamUnlessStuck(stdout);
         }
         writeToRealStandardError(report);
     }
@@ -341,7 +323,16 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
            tolvanelib::isStackOverflow(info->si_addr);
 }
 
+// Sent by kill, pthread_kill or raise rather than raised by a fault of the thread's own. abort()
+// raises SIGABRT so too, and must never come back.
+bool sentByAThread(int signal, const siginfo_t* info) {
+    return signal != SIGABRT && info && info->si_code <= 0;
+}
+
 void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
+    if (sentByAThread(signal, info) && tolvanelib::deferSentCrash(signal)) {
+        return;
+    }
     handleFatalSignal(signal, stackOverflowed(signal, info));
 }
 
@@ -438,14 +429,13 @@ void tolvaneLibSignalHandler(int signal) {
 }
 
 // A thread that the terminate handler stops was not unwound: it lets go of the library's locks
-// first, as the report may need them. On the GUI thread, or in a forked child, the abort ends the
-// process without a second report.
+// first, as the report may need them. On the GUI thread, or in a forked child, the process ends by
+// SIGABRT after the report, as after a crash signal there.
 void tolvaneLibTerminateHandler() {
     threadStopped = true;
     if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild()) {
-        reportCurrentException();
-        tolvanelib::openfiles::removeAll();
-        std::signal(SIGABRT, SIG_DFL);
+        CrashDescription crash = describeCurrentException();
+        endProcessAfterCrash(SIGABRT, reportText(crash.label, crash.details));
         std::abort();
     }
     tolvanelib::releaseCrashReleasedLocksHeldHere();

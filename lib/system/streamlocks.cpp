@@ -2,27 +2,71 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <initializer_list>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <stdio_ext.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tolvanelib {
 namespace {
 
 #ifdef __GLIBC__
-// The C library's recursive lock of a stream: a futex word, the holder's count
-// of nested locks, and the holder's thread, as pthread_self names it.
+// The C library's recursive lock of a stream: a futex word (0 free, 1 taken, 2 taken with
+// waiters), the holder's count of nested locks, and the holder's thread, as pthread_self names
+// it. The holder is set just after the word is taken and cleared just before it is let go.
 struct StreamLock {
     int futex;
     int count;
     void* owner;
 };
 
+// How long a lock may read as taken by nobody before it counts as the calling thread's: another
+// thread between the word and the holder gets past it at its next turn on a processor.
+const long UNNAMED_HOLDER_WAIT_NS = 200000000;
+const long UNNAMED_HOLDER_STEP_NS = 100000;
+
 StreamLock* lockOf(FILE* stream) {
     return static_cast<StreamLock*>(stream->_lock);
 }
 
-bool isHeldHere(const StreamLock* lock) {
-    return lock->owner == reinterpret_cast<void*>(pthread_self());
+void* self() {
+    return reinterpret_cast<void*>(pthread_self());
+}
+
+void* ownerOf(StreamLock* lock) {
+    return __atomic_load_n(&lock->owner, __ATOMIC_RELAXED);
+}
+
+bool takenByNobody(StreamLock* lock) {
+    return ownerOf(lock) == nullptr && __atomic_load_n(&lock->futex, __ATOMIC_RELAXED) != 0;
+}
+
+// A thread stopped just after it took the word, or just before it let it go, holds the lock
+// without being named in it: where the lock stays so, it is the calling thread's.
+bool isHeldHere(StreamLock* lock) {
+    if (ownerOf(lock) == self()) {
+        return true;
+    }
+    for (long waited = 0; takenByNobody(lock); waited += UNNAMED_HOLDER_STEP_NS) {
+        if (waited >= UNNAMED_HOLDER_WAIT_NS) {
+            return true;
+        }
+        timespec step = {0, UNNAMED_HOLDER_STEP_NS};
+        nanosleep(&step, nullptr);
+    }
+    return false;
+}
+
+// As the C library lets go of the last of its nested locks.
+void release(StreamLock* lock) {
+    lock->count = 0;
+    __atomic_store_n(&lock->owner, nullptr, __ATOMIC_RELAXED);
+    if (__atomic_exchange_n(&lock->futex, 0, __ATOMIC_RELEASE) > 1) {
+        syscall(SYS_futex, &lock->futex, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
 }
 
 // Whether the lock reads as this thread's while it holds it, and as no longer
@@ -34,27 +78,16 @@ bool readsAsExpected(FILE* stream) {
     }
     flockfile(stream);
     int count = lock->count;
-    bool held = count == 1 && isHeldHere(lock);
+    bool held = count == 1 && ownerOf(lock) == self();
     funlockfile(stream);
-    return held && !isHeldHere(lock);
+    return held && ownerOf(lock) != self();
 }
 #endif
 
 std::atomic<bool> locksReadable(false);
 
-void releaseIfHeldHere(FILE* stream) {
-#ifdef __GLIBC__
-    StreamLock* lock = lockOf(stream);
-    if (!isHeldHere(lock)) {
-        return;
-    }
-    for (int count = lock->count; count > 0; count--) {
-        funlockfile(stream);
-    }
-#else
-    static_cast<void>(stream);
-#endif
-}
+// Tries a millisecond apart.
+const int FLUSH_TRIES = 1000;
 
 } // namespace
 
@@ -73,12 +106,33 @@ bool streamLockHeldHere(FILE* stream) {
 #endif
 }
 
-void releaseStreamLocksHeldHere() {
+bool releaseStreamLocksHeldHere() {
     if (!locksReadable) {
-        return;
+        return true;
     }
-    releaseIfHeldHere(stdout);
-    releaseIfHeldHere(stderr);
+    bool heldStandardOutput = false;
+#ifdef __GLIBC__
+    for (FILE* stream : {stdout, stderr}) {
+        StreamLock* lock = lockOf(stream);
+        if (isHeldHere(lock)) {
+            release(lock);
+            heldStandardOutput = heldStandardOutput || stream == stdout;
+        }
+    }
+#endif
+    return heldStandardOutput;
+}
+
+void flushStreamUnlessStuck(FILE* stream) {
+    for (int tries = 0; tries < FLUSH_TRIES; tries++) {
+        if (ftrylockfile(stream) == 0) {
+            std::fflush(stream);
+            funlockfile(stream);
+            return;
+        }
+        timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace tolvanelib

@@ -9,16 +9,23 @@ namespace tolvanelib {
 // Called once at start-up, before any crash.
 void learnStreamLocks();
 
-// Safe in a signal handler: whether the calling thread holds the stream's
-// lock; true where the locks cannot be read, so that the caller leaves the
-// stream alone.
+// Safe in a signal handler, on a crash path: whether the calling thread holds the stream's lock,
+// even one it was stopped in the middle of taking or letting go; true where the locks cannot be
+// read, so that the caller leaves the stream alone. A lock that reads as taken by no thread is
+// waited for a moment, as another thread may be halfway through taking it.
 bool streamLockHeldHere(FILE* stream);
 
-// Safe in a signal handler: lets go of the locks of stdout and stderr that the
-// calling thread holds, so that a thread stopped for good by a crash in the
-// middle of a write (its stack ran out inside printf, or a bad pointer was
-// printed) leaves no other writer waiting for them. Does nothing where the
-// locks cannot be read.
-void releaseStreamLocksHeldHere();
+// Safe in a signal handler, on a crash path: lets go of the locks of stdout and stderr that the
+// calling thread holds, as streamLockHeldHere tells, so that a thread stopped for good by a crash
+// in the middle of a write (its stack ran out inside printf, a bad pointer was printed, or another
+// thread sent it a crash signal) leaves no other writer waiting for them. Returns whether it held
+// stdout's, whose buffer may be halfway through a change then; true where the locks cannot be
+// read, and then it does nothing.
+bool releaseStreamLocksHeldHere();
+
+// Safe in a signal handler: writes out the stream's buffer once no other thread holds its lock. A
+// thread's write in progress finishes first; a lock held for longer (by a thread stopped for good
+// while it took it) leaves the buffer as it is after a second, so that no crash path waits for it.
+void flushStreamUnlessStuck(FILE* stream);
 
 } // namespace tolvanelib

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +36,7 @@
 namespace {
 
 const int CRASHING_THREADS = 4;
+const int MANY_CRASHES = 70;
 
 struct Node {
     int value;
@@ -213,6 +216,48 @@ void damageCacheAndPrint() {
     static_cast<void>(second);
 }
 
+// What the GUI thread prints, then an exception that escapes it.
+void printAndThrow() {
+    std::printf("printf line\n");
+    std::cout << "partial ";
+    throw std::runtime_error("listener failed");
+}
+
+// Once its first tick comes, the timer's listener prints and throws.
+void throwFromListener() {
+    auto* window = new GWindow(200, 100);
+    window->setTimerListener(1, printAndThrow);
+}
+
+// A prompt waits on the program's thread, unfinished, when a function on the GUI thread crashes.
+void promptThenCrashOnGui() {
+    std::cout << "Enter a number: ";
+    GThread::runOnQtGuiThreadAsync(writeThroughNull);
+}
+
+// More crashes than the GUI thread takes at once, one after the other, each after part of a line.
+void crashManyThreads() {
+    for (int k = 0; k < MANY_CRASHES; k++) {
+        std::thread([k] {
+            std::cout << "C" << k << " partial ";
+            writeThroughNull();
+        }).detach();
+        waitForInputLine();
+    }
+    std::cout << "still running" << std::endl;
+    std::exit(0);
+}
+
+// With the console's echo off, only the report of an exception that escapes the program's
+// function reaches standard error, after the line printf left in stdout's buffer.
+void throwWithoutEcho() {
+#ifdef WITH_CONSOLE
+    setConsoleEcho(false);
+#endif
+    std::printf("printf line\n");
+    throw std::runtime_error("main failed");
+}
+
 // How each shape crashes once it has printed "start".
 const std::map<std::string, void (*)()> CRASHES = {
     {"cout", printFirstValue},
@@ -223,6 +268,11 @@ const std::map<std::string, void (*)()> CRASHES = {
     {"rows", printRows},
     {"helper", [] { GThread::runInNewThreadAsync(printFirstValue, "Helper"); }},
     {"gui", [] { GThread::runOnQtGuiThreadAsync(printFirstValue); }},
+    {"gui-throw", [] { GThread::runOnQtGuiThreadAsync(printAndThrow); }},
+    {"listener-throw", throwFromListener},
+    {"gui-prompt", promptThenCrashOnGui},
+    {"many", crashManyThreads},
+    {"echo-off", throwWithoutEcho},
     {"threads", crashThreadsAtOnce},
     {"twice", crashTwice},
 };
@@ -235,9 +285,12 @@ int studentMain() {
         damageCacheAndPrint();
         return 0;
     }
+    // A crash on the GUI thread ends the process; "many" ends itself.
+    const std::set<std::string> endingThemselves = {"gui", "gui-throw", "listener-throw",
+                                                    "gui-prompt", "many"};
     if (shape == "threads" || shape == "twice") {
         exitAfterReports();
-    } else if (shape != "gui") {
+    } else if (endingThemselves.count(shape) == 0) {
         endAfterReport();
     }
     std::cout << "start" << std::endl;

@@ -5,6 +5,7 @@
 // running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -31,7 +32,13 @@ struct Shape {
     int signal = 0;
     std::string after = ""; // the output after the reports
     std::string shown = ""; // what the console shows before the report, where not `printed`
+    // Printed before each report, with # standing for the report's number from 0; the program
+    // waits for a line after each report.
+    std::string beforeEach = "";
 };
+
+const std::string EXCEPTION_LABEL = "A C++ standard exception was thrown during program execution";
+const std::string LISTENER_FAILED = "std::runtime_error listener failed";
 
 const Shape SHAPES[] = {
     // Part of a line, then a crash on the program's thread.
@@ -49,9 +56,23 @@ const Shape SHAPES[] = {
     // crash ends the process.
     {"helper", "start\nfirst is ", SEGFAULT_LABEL, SEGFAULT_DETAILS},
     {"gui", "start\nfirst is ", SEGFAULT_LABEL, SEGFAULT_DETAILS, 1, -1, SIGSEGV},
+    // An exception that escapes a function on the GUI thread, and a listener, after a line of
+    // printf and part of one; a prompt the program's thread left unfinished, then a crash on the
+    // GUI thread.
+    {"gui-throw", "start\nprintf line\npartial ", EXCEPTION_LABEL, LISTENER_FAILED, 1, -1, SIGABRT},
+    {"listener-throw", "start\nprintf line\npartial ", EXCEPTION_LABEL, LISTENER_FAILED, 1, -1,
+     SIGABRT},
+    {"gui-prompt", "start\nEnter a number: ", SEGFAULT_LABEL, SEGFAULT_DETAILS, 1, -1, SIGSEGV},
+    // An exception that escapes the program's function once the console's echo is off.
+    {"echo-off", "start\nprintf line\n", EXCEPTION_LABEL, "std::runtime_error main failed", 1, 0, 0,
+     "", "start\n"},
     // Four program threads at once; a program thread, then the program's main thread.
     {"threads", "start\n", SEGFAULT_LABEL, SEGFAULT_DETAILS, 4, 0, 0, "still running\n"},
     {"twice", "start\n", SEGFAULT_LABEL, SEGFAULT_DETAILS, 2, 0, 0, "still running\n"},
+    // More crashes than the GUI thread takes at once, one after another, each after part of a
+    // line.
+    {"many", "start\n", SEGFAULT_LABEL, SEGFAULT_DETAILS, 70, 0, 0, "still running\n", "",
+     "C# partial "},
     // A write after free into the allocator's cache, then 300 lines: on the code before the GUI
     // thread's queue was mended, with the console, the crash struck holding the queue's lock.
     {"cache", "", "", ""},
@@ -67,13 +88,20 @@ void PrintTo(const CrashCase& c, std::ostream* out) {
 }
 
 std::string caseName(const testing::TestParamInfo<CrashCase>& info) {
-    return (info.param.console ? "console_" : "plain_") + info.param.shape.name;
+    std::string name = (info.param.console ? "console_" : "plain_") + info.param.shape.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 std::string expectedOutput(const Shape& shape, const std::string& program) {
     std::string out = shape.printed;
     for (int k = 0; k < shape.reports; k++) {
-        out += crashReport(program, shape.label, shape.details);
+        std::string before = shape.beforeEach;
+        size_t number = before.find('#');
+        if (number != std::string::npos) {
+            before.replace(number, 1, std::to_string(k));
+        }
+        out += before + crashReport(program, shape.label, shape.details);
     }
     return out + shape.after;
 }
@@ -98,6 +126,7 @@ TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
     childprocess::ChildOptions options;
     options.inputTrigger = livesOn ? REPORT_END : "";
     options.triggerCount = shape.reports;
+    options.linePerTrigger = !shape.beforeEach.empty();
     options.environment = "XDG_RUNTIME_DIR=" + runtimeFolder.path;
     options.joinedStreams = true;
     std::vector<ChildResult> results =

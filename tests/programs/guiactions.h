@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 
@@ -37,4 +38,14 @@ inline void onInputLine(std::function<void()> action) {
             action();
         });
     });
+}
+
+// Waits on the calling thread for a line on standard input, which the test sends once it has read
+// a report; ends the program where the input ends first.
+inline void waitForInputLine() {
+    for (char read = 0; read != '\n';) {
+        if (::read(STDIN_FILENO, &read, 1) != 1) {
+            std::_Exit(2);
+        }
+    }
 }

@@ -124,6 +124,8 @@ struct ChildOptions {
     // `input` (if any) and its standard input is closed at once.
     std::string inputTrigger;
     int triggerCount = 1;
+    // A line for each time the trigger appears, up to triggerCount, instead of one at the end.
+    bool linePerTrigger = false;
     // See childEnvironment.
     std::string environment;
     std::string input;
@@ -192,6 +194,8 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* targets[2] = {&result.out, &result.err};
     const std::string& watched = options.joinedStreams ? result.out : result.err;
+    const size_t wanted = static_cast<size_t>(options.triggerCount);
+    size_t linesSent = 0;
     childrenRunning++;
     auto start = std::chrono::steady_clock::now();
     double limitMs = CHILD_TIMEOUT_MS;
@@ -214,11 +218,15 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
                 open--;
             }
         }
-        if (inPipe[1] >= 0 &&
-            occurrences(watched, trigger) >= static_cast<size_t>(options.triggerCount) &&
-            write(inPipe[1], "quit\n", 5) == 5) {
-            close(inPipe[1]);
-            inPipe[1] = -1;
+        if (inPipe[1] >= 0) {
+            size_t seen = occurrences(watched, trigger);
+            size_t due = options.linePerTrigger ? std::min(seen, wanted) : seen >= wanted ? 1 : 0;
+            for (; linesSent < due && write(inPipe[1], "quit\n", 5) == 5; linesSent++) {
+            }
+            if (seen >= wanted) {
+                close(inPipe[1]);
+                inPipe[1] = -1;
+            }
         }
     }
     if (inPipe[1] >= 0) {
@@ -251,7 +259,8 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
 inline ChildResult runChild(std::vector<std::string> command, const std::string& inputTrigger,
                             const std::string& environment = "", const std::string& input = "",
                             rlim_t stackLimit = 0) {
-    return runChild(std::move(command), {inputTrigger, 1, environment, input, stackLimit, false});
+    return runChild(std::move(command),
+                    {inputTrigger, 1, false, environment, input, stackLimit, false});
 }
 
 // Runs the same child `count` times, up to MAX_CONCURRENT_RUNS of them at once.
@@ -277,7 +286,8 @@ inline std::vector<ChildResult> runChildren(int count, const std::vector<std::st
                                             const std::string& inputTrigger,
                                             const std::string& environment = "",
                                             rlim_t stackLimit = 0) {
-    return runChildren(count, command, {inputTrigger, 1, environment, "", stackLimit, false});
+    return runChildren(count, command,
+                       {inputTrigger, 1, false, environment, "", stackLimit, false});
 }
 
 } // namespace childprocess

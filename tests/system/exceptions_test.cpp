@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <exception>
-#include <iostream>
-#include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -13,12 +14,19 @@ void otherTerminateHandler() {
     std::abort();
 }
 
+// The report goes straight to the process's standard error, which a file takes meanwhile.
 std::string reportOf(const std::string& label, const std::string& details) {
-    std::ostringstream captured;
-    std::streambuf* original = std::cerr.rdbuf(captured.rdbuf());
+    std::FILE* captured = std::tmpfile();
+    int original = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
     exceptions::reportFatalEvent(label, details);
-    std::cerr.rdbuf(original);
-    return captured.str();
+    dup2(original, STDERR_FILENO);
+    close(original);
+    std::string report(static_cast<std::size_t>(std::ftell(captured)), '\0');
+    std::rewind(captured);
+    report.resize(std::fread(&report[0], 1, report.size(), captured));
+    std::fclose(captured);
+    return report;
 }
 
 } // namespace
