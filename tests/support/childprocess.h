@@ -132,6 +132,9 @@ struct ChildOptions {
     // Standard error goes into standard output's pipe, as `program >file 2>&1` sends both to
     // one file: `out` holds both in the order written, and `err` stays empty.
     bool joinedStreams = false;
+    // In place of the one line: a line each time inputTrigger appears, up to triggerCount lines,
+    // for a child that crashes in turns and waits for each report before the next.
+    bool linePerTrigger = false;
 };
 
 inline size_t occurrences(const std::string& text, const std::string& part) {
@@ -140,6 +143,21 @@ inline size_t occurrences(const std::string& text, const std::string& part) {
         count++;
     }
     return count;
+}
+
+// Writes the lines that `seen` appearances of the trigger call for, counting them in `given`,
+// and closes the child's input after the last (setting `in` to -1).
+inline void giveLinesDue(int* in, size_t seen, const ChildOptions& options, int* given) {
+    size_t count = static_cast<size_t>(options.triggerCount);
+    int due = options.linePerTrigger ? static_cast<int>(std::min(seen, count)) : seen >= count;
+    int last = options.linePerTrigger ? options.triggerCount : 1;
+    while (*given < due && write(*in, "quit\n", 5) == 5) {
+        ++*given;
+    }
+    if (*given == last) {
+        close(*in);
+        *in = -1;
+    }
 }
 
 // Collects standard output and error until the child closes both, and gives
@@ -188,6 +206,7 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
         inPipe[1] = -1;
     }
 
+    int linesGiven = 0;
     ChildResult result;
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* targets[2] = {&result.out, &result.err};
@@ -214,11 +233,8 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
                 open--;
             }
         }
-        if (inPipe[1] >= 0 &&
-            occurrences(watched, trigger) >= static_cast<size_t>(options.triggerCount) &&
-            write(inPipe[1], "quit\n", 5) == 5) {
-            close(inPipe[1]);
-            inPipe[1] = -1;
+        if (inPipe[1] >= 0) {
+            giveLinesDue(&inPipe[1], occurrences(watched, trigger), options, &linesGiven);
         }
     }
     if (inPipe[1] >= 0) {
