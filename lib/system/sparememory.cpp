@@ -45,16 +45,24 @@ const std::size_t SLAB_SIZE = std::size_t{4} << 20;
 const std::size_t MOST_RESERVED = std::size_t{64} << 30;
 const std::size_t LEAST_RESERVED = std::size_t{64} << 20;
 
+// A freed block waits behind this many later frees before it is handed out again, so that a
+// second free of it is still found when other threads allocate in between (while the freeing
+// thread waits for the lock between its two frees, say).
+const std::size_t WAITING_BLOCKS = 4096;
+
 // [rangeStart, rangeEnd) is reserved on first use and kept for good. Under the lock: blocks are
-// cut from [rangeStart, top), and [rangeStart, usableEnd) may be read and written. Each change
-// under the lock is made by one store, so that a thread that crashes under it (and lets it go)
-// leaves everything sound, at most a block unused.
+// cut from [rangeStart, top), and [rangeStart, usableEnd) may be read and written. Each change to
+// these, the lists and the waiting blocks is one store, so that a thread that crashes under the
+// lock (and lets it go) leaves everything sound, at most a block unused.
 std::atomic<std::uintptr_t> rangeStart{0};
 std::atomic<std::uintptr_t> rangeEnd{0};
 CrashReleasedMutex spareMutex;
 std::uintptr_t top = 0;
 std::uintptr_t usableEnd = 0;
 std::uintptr_t freeHeads[CLASS_COUNT] = {};
+// The freed blocks that wait, the oldest at nextWaiting.
+std::uintptr_t waiting[WAITING_BLOCKS] = {};
+std::size_t nextWaiting = 0;
 
 std::uintptr_t addressOf(const void* at) {
     return reinterpret_cast<std::uintptr_t>(at);
@@ -177,6 +185,16 @@ Header* takeFree(unsigned sizeClass) {
     return header;
 }
 
+// Lock held: a block that waited its turn. One found damaged meanwhile (by a write past the
+// end of the block before it) is left unused.
+void addToFreeList(Header* header) {
+    if (header->tag != tagFor(FREE, header) || !fitsItsClass(header)) {
+        return;
+    }
+    header->value = freeHeads[header->sizeClass];
+    freeHeads[header->sizeClass] = addressOf(header);
+}
+
 // Lock held, on first use.
 bool reserve() {
     if (rangeStart != 0) {
@@ -238,9 +256,13 @@ bool releaseLive(void* block) {
     if (blockSize(header->sizeClass) >= RETURNED_BLOCK) {
         returnPages(header);
     }
-    header->value = freeHeads[header->sizeClass];
     header->tag = tagFor(FREE, header);
-    freeHeads[header->sizeClass] = addressOf(header);
+    std::uintptr_t leaving = waiting[nextWaiting];
+    waiting[nextWaiting] = addressOf(header);
+    nextWaiting = (nextWaiting + 1) % WAITING_BLOCKS;
+    if (leaving != 0) {
+        addToFreeList(headerAt(leaving));
+    }
     return true;
 }
 

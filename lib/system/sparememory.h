@@ -8,9 +8,11 @@
 // inside it is the program's damage, found and reported, never a fault of its own. A block that
 // comes back is checked, and one freed twice, a pointer it never gave out, or a write past a
 // block's end that reached the check bytes behind it aborts the calling thread, as the C
-// library's allocator does, once its lock is let go. A write into a freed block harms nothing but
-// that block. Its lock is one that a crashed thread lets go of (system/crashreleasedmutex.h),
-// and a crash at any point under it leaves the memory sound.
+// library's allocator does, once its lock is let go. A freed block is handed out again only after
+// many later frees, so that a second free of it is found even where other threads allocate in
+// between, and a write into it harms nothing but that block. Its lock is one that a crashed thread
+// lets go of (system/crashreleasedmutex.h), and a crash at any point under it leaves the memory
+// sound.
 namespace tolvanelib::sparememory {
 
 // Null, with errno ENOMEM, when no memory is left.

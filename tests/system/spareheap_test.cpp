@@ -113,6 +113,15 @@ void freeTwice() {
     std::free(block);
 }
 
+// Another allocation of the size comes between the two frees, as another thread's may.
+void freeTwiceAroundAnAllocation() {
+    void* volatile block = std::malloc(2000);
+    std::free(block);
+    void* volatile between = std::malloc(2000);
+    check(between != block, "a block freed a moment ago handed out again");
+    std::free(block);
+}
+
 // A block large enough to give its pages back when freed.
 void freeLargeTwice() {
     void* volatile block = std::malloc(3 << 20);
@@ -174,6 +183,13 @@ void allocateDistinctBlocks(std::size_t size) {
     }
 }
 
+// More frees than a freed block waits behind before it is handed out again.
+void freeManyOtherBlocks() {
+    for (int k = 0; k < 10000; k++) {
+        std::free(std::malloc(200));
+    }
+}
+
 // The freed block's first bytes, where a free list's link would lie, then blocks of its size.
 void writeAfterFree() {
     void* first = std::malloc(504);
@@ -181,6 +197,7 @@ void writeAfterFree() {
     std::free(first);
     std::free(second);
     scribble(second, 0, 504);
+    freeManyOtherBlocks();
     allocateDistinctBlocks(504);
 }
 
@@ -191,6 +208,7 @@ void writeIntoTheNextFreeBlock() {
     auto* second = static_cast<char*>(std::malloc(40));
     check(second == first + 64, "two blocks of one size side by side");
     std::free(second);
+    freeManyOtherBlocks();
     scribble(first, 0, 64 + 16);
     allocateDistinctBlocks(40);
 }
@@ -209,6 +227,7 @@ void growInPlaceAndFill() {
 
 const Damage DAMAGES[] = {
     {"FreedTwice", freeTwice, true},
+    {"FreedTwiceAroundAnAllocation", freeTwiceAroundAnAllocation, true},
     {"LargeFreedTwice", freeLargeTwice, true},
     {"AlignedFreedTwice", freeAlignedTwice, true},
     {"InnerPointerFreed", freeInnerPointer, true},
