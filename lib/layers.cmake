@@ -54,6 +54,7 @@ set(TOLVANE_LAYER_runtime
     system/exceptions.cpp system/exceptions.h
     system/os.cpp system/os.h
     system/signalstack.cpp system/signalstack.h
+    system/sparememory.cpp system/sparememory.h
     system/spareheap.cpp system/spareheap.h
     system/streamlocks.cpp system/streamlocks.h)
 

@@ -1,21 +1,20 @@
 #include "system/spareheap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <malloc.h>
-#include <mutex>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include "system/crashreleasedmutex.h"
+#include "system/sparememory.h"
 
 // A sanitizer's allocator takes the C library's place and must stay in it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -50,25 +49,7 @@ void* __libc_pvalloc(std::size_t size);
 
 namespace {
 
-// Each spare block starts with this header, which marks it as spare: the
-// address mixed into the tag tells a header from bytes that only look like one.
-struct SpareHeader {
-    // The whole block's size, header included; for an aligned block's inner
-    // header, the distance back to the block it lies in.
-    std::size_t size;
-    std::uintptr_t tag;
-};
-static_assert(sizeof(SpareHeader) == 16, "blocks stay aligned as malloc's are");
-
-const std::uintptr_t SPARE_TAG = 0x5ba2e0b1c0c4e11dULL;
-const std::uintptr_t ALIGNED_TAG = 0x7a11e9bd5ba2e0b1ULL;
-
-// Blocks of 32 bytes to 1 MiB, each kind in a list of its own for reuse; a
-// larger one is a mapping of its own.
-const int CLASS_COUNT = 16;
-const std::size_t SMALLEST_BLOCK = 32;
-const std::size_t LARGEST_CLASS_BLOCK = SMALLEST_BLOCK << (CLASS_COUNT - 1);
-const std::size_t SLAB_SIZE = std::size_t{4} << 20;
+namespace sparememory = tolvanelib::sparememory;
 
 std::atomic<bool> heapAbandoned(false);
 // The calling thread's calls in progress into the C library's allocator.
@@ -93,154 +74,12 @@ char breakOffMark = 0;
 // every delivery but the break-off goes there.
 struct sigaction programAction = {};
 
-std::mutex spareMutex;
-void* freeBlocks[CLASS_COUNT] = {};
-char* slabNext = nullptr;
-char* slabEnd = nullptr;
-
-SpareHeader* headerOf(void* block) {
-    return reinterpret_cast<SpareHeader*>(static_cast<char*>(block) - sizeof(SpareHeader));
-}
-
-std::uintptr_t tagFor(std::uintptr_t kind, const SpareHeader* header) {
-    return kind ^ reinterpret_cast<std::uintptr_t>(header);
-}
-
-bool isSpare(void* block) {
-    return headerOf(block)->tag == tagFor(SPARE_TAG, headerOf(block));
-}
-
-bool isAlignedSpare(void* block) {
-    return headerOf(block)->tag == tagFor(ALIGNED_TAG, headerOf(block));
-}
-
 int breakOffSignal() {
     return SIGRTMIN + 3;
 }
 
 std::size_t pageSize() {
     return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-void* mapMemory(std::size_t size) {
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return memory == MAP_FAILED ? nullptr : memory;
-}
-
-int classOf(std::size_t blockSize) {
-    int kind = 0;
-    while ((SMALLEST_BLOCK << kind) < blockSize) {
-        kind++;
-    }
-    return kind;
-}
-
-// Called with the lock held.
-char* takeClassBlock(int kind) {
-    if (void* reused = freeBlocks[kind]) {
-        std::memcpy(&freeBlocks[kind], reused, sizeof(void*));
-        return static_cast<char*>(reused) - sizeof(SpareHeader);
-    }
-    std::size_t blockSize = SMALLEST_BLOCK << kind;
-    if (static_cast<std::size_t>(slabEnd - slabNext) < blockSize) {
-        auto* slab = static_cast<char*>(mapMemory(SLAB_SIZE));
-        if (!slab) {
-            return nullptr;
-        }
-        slabNext = slab;
-        slabEnd = slab + SLAB_SIZE;
-    }
-    char* block = slabNext;
-    slabNext += blockSize;
-    return block;
-}
-
-void* spareAllocate(std::size_t size) {
-    if (size > SIZE_MAX - sizeof(SpareHeader) - pageSize()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    std::size_t needed = size + sizeof(SpareHeader);
-    char* block = nullptr;
-    std::size_t blockSize = 0;
-    if (needed > LARGEST_CLASS_BLOCK) {
-        blockSize = (needed + pageSize() - 1) / pageSize() * pageSize();
-        block = static_cast<char*>(mapMemory(blockSize));
-    } else {
-        int kind = classOf(needed);
-        blockSize = SMALLEST_BLOCK << kind;
-        std::lock_guard<std::mutex> lock(spareMutex);
-        block = takeClassBlock(kind);
-    }
-    if (!block) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    auto* header = reinterpret_cast<SpareHeader*>(block);
-    header->size = blockSize;
-    header->tag = tagFor(SPARE_TAG, header);
-    return block + sizeof(SpareHeader);
-}
-
-void* spareAllocateAligned(std::size_t alignment, std::size_t size) {
-    if (alignment <= sizeof(SpareHeader)) {
-        return spareAllocate(size);
-    }
-    if (size > SIZE_MAX - alignment - sizeof(SpareHeader)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    auto* outer = static_cast<char*>(spareAllocate(size + alignment + sizeof(SpareHeader)));
-    if (!outer) {
-        return nullptr;
-    }
-    auto start = reinterpret_cast<std::uintptr_t>(outer) + sizeof(SpareHeader);
-    auto* inner = reinterpret_cast<char*>((start + alignment - 1) / alignment * alignment);
-    SpareHeader* header = headerOf(inner);
-    header->size = static_cast<std::size_t>(inner - outer);
-    header->tag = tagFor(ALIGNED_TAG, header);
-    return inner;
-}
-
-// The block an aligned block lies in, or the block itself.
-void* outerBlock(void* block) {
-    return isAlignedSpare(block) ? static_cast<char*>(block) - headerOf(block)->size : block;
-}
-
-std::size_t spareCapacity(void* block) {
-    void* outer = outerBlock(block);
-    std::size_t skipped =
-        static_cast<std::size_t>(static_cast<char*>(block) - static_cast<char*>(outer));
-    return headerOf(outer)->size - sizeof(SpareHeader) - skipped;
-}
-
-// A block of the abandoned heap is left as it is: that heap may be corrupt and locked.
-void spareFree(void* block) {
-    if (!isSpare(block) && !isAlignedSpare(block)) {
-        return;
-    }
-    void* outer = outerBlock(block);
-    SpareHeader* header = headerOf(outer);
-    if (header->size > LARGEST_CLASS_BLOCK) {
-        munmap(header, header->size);
-        return;
-    }
-    int kind = classOf(header->size);
-    std::lock_guard<std::mutex> lock(spareMutex);
-    std::memcpy(outer, &freeBlocks[kind], sizeof(void*));
-    freeBlocks[kind] = outer;
-}
-
-void* spareAllocateZeroed(std::size_t count, std::size_t size) {
-    if (size != 0 && count > SIZE_MAX / size) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    void* block = spareAllocate(count * size);
-    if (block) {
-        std::memset(block, 0, count * size);
-    }
-    return block;
 }
 
 using UsableSizeFunction = std::size_t (*)(void*);
@@ -252,29 +91,30 @@ std::size_t cLibraryUsableSize(void* block) {
     return usableSize(block);
 }
 
-void* spareResize(void* block, std::size_t size) {
-    bool spare = isSpare(block) || isAlignedSpare(block);
-    std::size_t capacity = spare ? spareCapacity(block) : cLibraryUsableSize(block);
-    if (spare && capacity >= size) {
-        return block;
+// A block of the abandoned heap is left where it is: that heap may be damaged and locked.
+void spareFree(void* block) {
+    if (sparememory::owns(block)) {
+        sparememory::release(block);
     }
-    void* resized = spareAllocate(size);
-    if (resized) {
-        std::memcpy(resized, block, capacity < size ? capacity : size);
-        spareFree(block);
-    }
-    return resized;
 }
 
+// A block of the abandoned heap is copied to spare memory and left where it was.
 void* spareReallocate(void* block, std::size_t size) {
     if (!block) {
-        return spareAllocate(size);
+        return sparememory::allocate(size);
     }
     if (size == 0) {
         spareFree(block);
         return nullptr;
     }
-    return spareResize(block, size);
+    if (sparememory::owns(block)) {
+        return sparememory::resize(block, size);
+    }
+    void* moved = sparememory::allocate(size);
+    if (moved) {
+        std::memcpy(moved, block, std::min(cLibraryUsableSize(block), size));
+    }
+    return moved;
 }
 
 bool abandoned() {
@@ -421,7 +261,8 @@ bool isValidAlignment(std::size_t alignment) {
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
-    return passThrough([=] { return __libc_malloc(size); }, [=] { return spareAllocate(size); });
+    return passThrough([=] { return __libc_malloc(size); },
+                       [=] { return sparememory::allocate(size); });
 }
 
 void free(void* block) noexcept {
@@ -433,7 +274,7 @@ void free(void* block) noexcept {
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
     return passThrough([=] { return __libc_calloc(count, size); },
-                       [=] { return spareAllocateZeroed(count, size); });
+                       [=] { return sparememory::allocateZeroed(count, size); });
 }
 
 void* realloc(void* block, std::size_t size) noexcept {
@@ -443,7 +284,7 @@ void* realloc(void* block, std::size_t size) noexcept {
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
     return passThrough([=] { return __libc_memalign(alignment, size); },
-                       [=] { return spareAllocateAligned(alignment, size); });
+                       [=] { return sparememory::allocateAligned(alignment, size); });
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
@@ -466,21 +307,21 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexc
 
 void* valloc(std::size_t size) noexcept {
     return passThrough([=] { return __libc_valloc(size); },
-                       [=] { return spareAllocateAligned(pageSize(), size); });
+                       [=] { return sparememory::allocateAligned(pageSize(), size); });
 }
 
 void* pvalloc(std::size_t size) noexcept {
     return passThrough([=] { return __libc_pvalloc(size); },
                        [=] {
-                           return spareAllocateAligned(pageSize(), (size + pageSize() - 1) /
-                                                                       pageSize() * pageSize());
+                           return sparememory::allocateAligned(
+                               pageSize(), (size + pageSize() - 1) / pageSize() * pageSize());
                        });
 }
 
-// It takes no lock: a block of either heap answers at once.
+// A block of either heap answers; a spare block, the size it was asked for last.
 std::size_t malloc_usable_size(void* block) noexcept {
-    if (block && abandoned() && (isSpare(block) || isAlignedSpare(block))) {
-        return spareCapacity(block);
+    if (block && abandoned() && sparememory::owns(block)) {
+        return sparememory::usableSize(block);
     }
     return cLibraryUsableSize(block);
 }

@@ -6,8 +6,9 @@
 // inside it: a thread that the C library stops in the middle of malloc or free
 // (a double free it detects, a stack that runs out inside it) holds an
 // allocator lock for good, over a heap that may be corrupt. From then on every
-// thread allocates from spare memory of its own and never touches that heap
-// again, so that the GUI thread can still show the crash report and go on.
+// thread allocates from spare memory of its own (system/sparememory.h) and never
+// touches that heap again, so that the GUI thread can still show the crash
+// report and go on.
 //
 // Without the C library's allocator to pass through (another C library, or a
 // sanitizer's allocator in its place) the heap is never given up.

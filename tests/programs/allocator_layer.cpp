@@ -1,10 +1,10 @@
-// A program that uses what the library's allocator layer must leave to it, in the way its
-// argument names:
+// A program that uses what the library's allocator layer must leave to it, or damages the heap
+// again after a crash gave it up, in the way its argument names:
 //   allocator_layer <use>
 // (the uses are listed in studentMain; allocator_layer_test runs them all). The program handles
 // SIGRTMIN+3, the signal the layer breaks the GUI thread's allocator calls off by, from before
-// the library starts. A use that begins with a double free on a thread of the program's own
-// waits for a line on standard input, which the test sends once it has read the crash report.
+// the library starts. After each double free on a thread of the program's own it waits for a
+// line on standard input, which the test sends once it has read that crash's report.
 // Built twice: allocator_layer_console includes the console header and so runs with the
 // graphical console.
 #ifdef WITH_CONSOLE
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,15 @@
 #include <unistd.h>
 
 #include "graphics/gthread.h"
+#include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 
 namespace {
 
 const std::size_t BLOCK_SIZE = 3000;
+
+// The uses that free twice on that many threads in turn: double-frees-2 and so on.
+const std::string DOUBLE_FREES = "double-frees-";
 
 // Lock-free, and so safe in a handler that runs on several threads at once.
 std::atomic<int> handlerRuns{0};
@@ -82,6 +87,53 @@ void freeTwiceOnAThread() {
     }
 }
 
+// A beginner's destructor that frees its array twice, once a test case, each on a thread of its
+// own: the first double free gives the C library's heap up, the later ones damage the spare one.
+void freeTwiceOnThreads(int count) {
+    for (int k = 0; k < count; k++) {
+        freeTwiceOnAThread();
+    }
+}
+
+void printLines() {
+    for (int i = 0; i < 100; i++) {
+        std::cout << "line " << i << std::endl;
+    }
+}
+
+// After the heap was given up, another thread writes into a freed block and allocates two more
+// of its size, the first of which is that block.
+void writeAfterFreeOnAThread() {
+    std::thread([] {
+        char* volatile a = static_cast<char*>(std::malloc(504));
+        char* volatile b = static_cast<char*>(std::malloc(504));
+        std::free(a);
+        std::free(b);
+        // Written through volatile, as an optimiser drops a plain write to freed memory.
+        volatile char* freed = b;
+        for (int k = 0; k < 8; k++) {
+            freed[k] = 'A';
+        }
+        lastAllocated = static_cast<char*>(std::malloc(504));
+        lastAllocated = static_cast<char*>(std::malloc(504));
+    }).join();
+}
+
+std::atomic<int> ticks{0};
+
+// A listener on the GUI thread allocates and prints all the time: a line on standard error (one
+// write a line) every few milliseconds, from before the first double free on.
+void tickOnGuiThread() {
+    auto* window = new GWindow(200, 100);
+    window->setTimerListener(5, [] {
+        std::cerr << "tick " + std::to_string(++ticks) + " of the GUI thread's timer\n"
+                  << std::flush;
+    });
+    while (ticks == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // A block of either heap answers.
 void showUsableSizes() {
     void* before = std::malloc(BLOCK_SIZE);
@@ -125,6 +177,17 @@ int studentMain() {
         showUsableSizes();
     } else if (use == "fork") {
         forkAfterHeapCrash();
+    } else if (use.rfind(DOUBLE_FREES, 0) == 0) {
+        freeTwiceOnThreads(std::stoi(use.substr(DOUBLE_FREES.size())));
+        printLines();
+    } else if (use == "write-after-free") {
+        freeTwiceOnAThread();
+        writeAfterFreeOnAThread();
+        printLines();
+    } else if (use == "gui-allocating") {
+        tickOnGuiThread();
+        freeTwiceOnThreads(3);
+        printLines();
     }
     std::exit(0);
 }

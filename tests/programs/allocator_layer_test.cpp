@@ -1,6 +1,7 @@
 // Runs the programs that use what the library's allocator layer must leave to them: their own
 // handler of the signal the layer uses, and malloc_usable_size and fork after a crash inside the
-// allocator gave the heap up. Every one goes on to its normal end.
+// allocator gave the heap up; and the programs that damage the heap again after that. Every
+// double free reports and stops only its thread; every program goes on to its normal end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 namespace {
 
 using childprocess::ChildResult;
+using childprocess::occurrences;
 
 // The report's end, which does not name the program.
 const std::string DOUBLE_FREE_REPORT = "*** " + ABORT_LABEL + "\n\n    " + ABORT_DETAILS +
@@ -25,16 +27,35 @@ const std::string DOUBLE_FREE_REPORT = "*** " + ABORT_LABEL + "\n\n    " + ABORT
 // The program's handler ran some number of times, shown as N when it is above 0.
 const std::string HANDLER_RAN = "done, handler ran N times\n";
 
+// What the programs print once their threads are done with the heap.
+std::string hundredLines() {
+    std::string lines;
+    for (int i = 0; i < 100; i++) {
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    return lines;
+}
+
 struct Use {
     std::string name;
     std::string out;
-    bool freesTwice; // a thread of the program's frees a block twice first
+    int doubleFrees; // threads of the program's that free a block twice, one after another
 };
 
 const Use USES[] = {
-    {"own-signal", HANDLER_RAN, false},    {"own-signal-after-heap-crash", HANDLER_RAN, true},
-    {"default-signal", "went on\n", true}, {"usable-size", "usable sizes fit\n", true},
-    {"fork", "fork answered\n", true},
+    {"own-signal", HANDLER_RAN, 0},
+    {"own-signal-after-heap-crash", HANDLER_RAN, 1},
+    {"default-signal", "went on\n", 1},
+    {"usable-size", "usable sizes fit\n", 1},
+    {"fork", "fork answered\n", 1},
+    // The later double frees strike the spare heap.
+    {"double-frees-2", hundredLines(), 2},
+    {"double-frees-3", hundredLines(), 3},
+    {"double-frees-5", hundredLines(), 5},
+    // Then another thread writes into a block it freed and allocates again: no report.
+    {"write-after-free", hundredLines(), 1},
+    // The GUI thread prints "tick" lines on standard error all the while.
+    {"gui-allocating", hundredLines(), 3},
 };
 
 struct UseCase {
@@ -70,25 +91,30 @@ class AllocatorLayerTest : public testing::TestWithParam<UseCase> {};
 TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
     const UseCase& c = GetParam();
 #if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
-    if (c.use.freesTwice) {
+    if (c.use.doubleFrees > 0) {
         GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
     }
 #endif
     std::string program = c.console ? "allocator_layer_console" : "allocator_layer";
-    std::vector<ChildResult> results =
-        childprocess::runChildren(childprocess::runsPerCase(),
-                                  {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.use.name},
-                                  c.use.freesTwice ? REPORT_END : "");
+    childprocess::ChildOptions options;
+    options.inputTrigger = c.use.doubleFrees > 0 ? REPORT_END : "";
+    options.triggerCount = c.use.doubleFrees;
+    options.linePerTrigger = true;
+    std::vector<ChildResult> results = childprocess::runChildren(
+        childprocess::runsPerCase(),
+        {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.use.name}, options);
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
         EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(withCountHidden(result.out), c.use.out);
-        if (c.use.freesTwice) {
-            EXPECT_NE(result.err.find(DOUBLE_FREE_REPORT), std::string::npos) << result.err;
-        } else {
-            EXPECT_EQ(result.err.find("TOLVANE C++ LIBRARY"), std::string::npos) << result.err;
+        // A report for each double free, and none of another crash.
+        const auto reports = static_cast<size_t>(c.use.doubleFrees);
+        EXPECT_EQ(occurrences(result.err, DOUBLE_FREE_REPORT), reports) << result.err;
+        EXPECT_EQ(occurrences(result.err, "TOLVANE C++ LIBRARY"), reports) << result.err;
+        if (c.use.name == "gui-allocating") {
+            EXPECT_NE(result.err.find("tick"), std::string::npos) << result.err;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
+#include "threadsanitizer.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ std::string caseName(const testing::TestParamInfo<KillCase>& info) {
 class KilledThreadsTest : public testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledThreadsTest, ReportsEachAndGoesOn) {
+#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+    GTEST_SKIP() << "a sent signal may stop a thread inside the sanitizer's own allocator, whose "
+                    "locks no crash lets go";
+#endif
     std::string program = GetParam().console ? "killed_threads_console" : "killed_threads";
     childprocess::ChildOptions options;
     options.inputTrigger = REPORT_END;

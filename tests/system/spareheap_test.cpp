@@ -95,6 +95,177 @@ TEST(SpareHeapTest, EveryAllocationWorksOnceTheHeapIsGivenUp) {
     EXPECT_EXIT(useSpareMemory(), testing::ExitedWithCode(0), "");
 }
 
+// Damage a program does to the spare heap, each row in a child that gave the heap up first.
+// Freed pointers pass through volatile, as the compiler refuses to use them otherwise.
+struct Damage {
+    const char* name;
+    void (*damage)();
+    bool aborts; // else the heap goes on working
+};
+
+void PrintTo(const Damage& row, std::ostream* out) {
+    *out << row.name;
+}
+
+void freeTwice() {
+    void* volatile block = std::malloc(100);
+    std::free(block);
+    std::free(block);
+}
+
+// Another allocation of the size comes between the two frees, as another thread's may.
+void freeTwiceAroundAnAllocation() {
+    void* volatile block = std::malloc(2000);
+    std::free(block);
+    void* volatile between = std::malloc(2000);
+    check(between != block, "a block freed a moment ago handed out again");
+    std::free(block);
+}
+
+// A block large enough to give its pages back when freed.
+void freeLargeTwice() {
+    void* volatile block = std::malloc(3 << 20);
+    std::free(block);
+    std::free(block);
+}
+
+void freeAlignedTwice() {
+    void* volatile block = aligned_alloc(256, 100);
+    std::free(block);
+    std::free(block);
+}
+
+// Written through volatile, and out of the compiler's sight: it drops writes out of a block's
+// bounds or after its free, and refuses them where it sees them.
+__attribute__((noinline)) void scribble(void* block, std::ptrdiff_t from, std::size_t count) {
+    volatile char* bytes = static_cast<volatile char*>(block) + from;
+    for (std::size_t k = 0; k < count; k++) {
+        bytes[k] = 'A';
+    }
+}
+
+void freeInnerPointer() {
+    auto* block = static_cast<char*>(std::malloc(100));
+    char* volatile inner = block + 16;
+    std::free(inner);
+}
+
+void writePastTheEndThenFree() {
+    void* block = std::malloc(100);
+    scribble(block, 100, 1);
+    std::free(block);
+}
+
+void writePastTheEndThenResize() {
+    void* block = std::malloc(100);
+    scribble(block, 101, 1);
+    check(std::realloc(block, 50000) != nullptr, "realloc");
+}
+
+void writeBeforeTheStartThenFree() {
+    void* block = std::malloc(100);
+    scribble(block, -1, 1);
+    std::free(block);
+}
+
+// Many blocks of the size, each its own: none handed out twice.
+void allocateDistinctBlocks(std::size_t size) {
+    std::vector<char*> blocks;
+    for (int k = 0; k < 200; k++) {
+        auto* block = static_cast<char*>(std::malloc(size));
+        check(block != nullptr, "an allocation after the damage");
+        std::memset(block, k, size);
+        blocks.push_back(block);
+    }
+    for (std::size_t k = 0; k < blocks.size(); k++) {
+        check(blocks[k][0] == static_cast<char>(k) && blocks[k][size - 1] == static_cast<char>(k),
+              "the blocks after the damage are distinct");
+    }
+}
+
+// More frees than a freed block waits behind before it is handed out again.
+void freeManyOtherBlocks() {
+    for (int k = 0; k < 10000; k++) {
+        std::free(std::malloc(200));
+    }
+}
+
+// The freed block's first bytes, where a free list's link would lie, then blocks of its size.
+void writeAfterFree() {
+    void* first = std::malloc(504);
+    void* volatile second = std::malloc(504);
+    std::free(first);
+    std::free(second);
+    scribble(second, 0, 504);
+    freeManyOtherBlocks();
+    allocateDistinctBlocks(504);
+}
+
+// Past one block's end into the header of the free block behind it: that block's list is left,
+// not followed.
+void writeIntoTheNextFreeBlock() {
+    auto* first = static_cast<char*>(std::malloc(40));
+    auto* second = static_cast<char*>(std::malloc(40));
+    check(second == first + 64, "two blocks of one size side by side");
+    std::free(second);
+    freeManyOtherBlocks();
+    scribble(first, 0, 64 + 16);
+    allocateDistinctBlocks(40);
+}
+
+// The size asked for is what may be used, and a block grown in place may be filled to its new
+// end.
+void growInPlaceAndFill() {
+    void* block = std::malloc(60);
+    check(malloc_usable_size(block) == 60, "the usable size is the size asked for");
+    auto* grown = static_cast<char*>(std::realloc(block, 100));
+    check(grown == block, "grown in place");
+    check(malloc_usable_size(grown) == 100, "the usable size grows with it");
+    std::memset(grown, 'g', 100);
+    std::free(grown);
+}
+
+const Damage DAMAGES[] = {
+    {"FreedTwice", freeTwice, true},
+    {"FreedTwiceAroundAnAllocation", freeTwiceAroundAnAllocation, true},
+    {"LargeFreedTwice", freeLargeTwice, true},
+    {"AlignedFreedTwice", freeAlignedTwice, true},
+    {"InnerPointerFreed", freeInnerPointer, true},
+    {"WrittenPastTheEndThenFreed", writePastTheEndThenFree, true},
+    {"WrittenPastTheEndThenResized", writePastTheEndThenResize, true},
+    {"WrittenBeforeTheStartThenFreed", writeBeforeTheStartThenFree, true},
+    {"WrittenAfterFree", writeAfterFree, false},
+    {"WrittenIntoTheNextFreeBlock", writeIntoTheNextFreeBlock, false},
+    {"GrownInPlaceAndFilled", growInPlaceAndFill, false},
+};
+
+void damageSpareHeap(const Damage& row) {
+    tolvanelib::abandonHeap();
+    row.damage();
+    std::exit(0);
+}
+
+class SpareHeapDamageTest : public testing::TestWithParam<Damage> {};
+
+// As the C library's allocator does where it finds damage, without a fault of its own.
+TEST_P(SpareHeapDamageTest, AbortsWhereItFindsDamageAndGoesOnOtherwise) {
+    if (!tolvanelib::heapCanBeAbandoned()) {
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's";
+    }
+    const Damage& row = GetParam();
+    if (row.aborts) {
+        EXPECT_EXIT(damageSpareHeap(row), testing::KilledBySignal(SIGABRT), "");
+    } else {
+        EXPECT_EXIT(damageSpareHeap(row), testing::ExitedWithCode(0), "");
+    }
+}
+
+std::string damageName(const testing::TestParamInfo<Damage>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, SpareHeapDamageTest, testing::ValuesIn(DAMAGES), damageName);
+
 // fork would wait for every lock of the heap that was given up.
 void forkAfterTheHeapIsGivenUp() {
     tolvanelib::abandonHeap();
