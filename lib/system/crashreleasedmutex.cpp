@@ -18,10 +18,6 @@ const int MOST_HELD_LOCKS = 16;
 // complete before it is counted, and no longer counted before it changes.
 __attribute__((tls_model("initial-exec"))) thread_local HeldLock heldLocks[MOST_HELD_LOCKS];
 __attribute__((tls_model("initial-exec"))) thread_local int heldLockCount = 0;
-// Locks held or being taken or let go, and a sent crash signal that waits for them.
-__attribute__((tls_model("initial-exec"))) thread_local int lockWork = 0;
-__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t deferredSignal =
-    0;
 
 int keptLockCount() {
     return heldLockCount < MOST_HELD_LOCKS ? heldLockCount : MOST_HELD_LOCKS;
@@ -31,19 +27,10 @@ int keptLockCount() {
 
 namespace heldlocks {
 
-void beginLockWork() {
-    lockWork++;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-// The deferred signal finds the thread holding nothing of the library's: its handler stops it.
-void endLockWork() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (--lockWork == 0 && deferredSignal != 0) {
-        int signal = deferredSignal;
-        deferredSignal = 0;
-        std::raise(signal);
-    }
+void raiseDeferredSignal() {
+    int signal = deferredSignal;
+    deferredSignal = 0;
+    std::raise(signal);
 }
 
 void recordHeld(void* lock, void (*release)(void*)) {
@@ -94,10 +81,10 @@ int crashReleasedLocksHeldHere() {
 }
 
 bool deferSentCrash(int signal) {
-    if (lockWork == 0) {
+    if (heldlocks::lockWork == 0) {
         return false;
     }
-    deferredSignal = signal;
+    heldlocks::deferredSignal = signal;
     return true;
 }
 

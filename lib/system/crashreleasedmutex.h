@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <csignal>
 #include <mutex>
 #include <shared_mutex>
 
@@ -9,8 +11,25 @@ namespace heldlocks {
 
 // The calling thread's work on the locks below: begun before a lock is taken, ended once it is let
 // go. A crash signal that another thread sends meanwhile waits for the end (deferSentCrash).
-void beginLockWork();
-void endLockWork();
+// Inline, as every lock and unlock does it.
+inline __attribute__((tls_model("initial-exec"))) thread_local int lockWork = 0;
+inline __attribute__((
+    tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t deferredSignal = 0;
+
+// The deferred signal finds the thread holding nothing of the library's: its handler stops it.
+void raiseDeferredSignal();
+
+inline void beginLockWork() {
+    lockWork++;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+inline void endLockWork() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (--lockWork == 0 && deferredSignal != 0) {
+        raiseDeferredSignal();
+    }
+}
 
 // The calling thread's record of the crash-released locks it holds, made once a lock is taken and
 // dropped once it is let go.
