@@ -27,6 +27,7 @@
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
+#include "programarguments.h"
 
 namespace {
 
@@ -50,11 +51,6 @@ void countRun(int /*signal*/) {
 
 // Keeps each allocation from being optimised away.
 const char* volatile lastAllocated = nullptr;
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 // A thread sends the signal to the process all the time while the GUI thread allocates.
 void allocateUnderOwnSignals() {

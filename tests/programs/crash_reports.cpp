@@ -32,6 +32,7 @@
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
+#include "programarguments.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ struct Node {
     int value;
     Node* next;
 };
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 #ifdef WITH_CONSOLE
 const QString REPORT_START = "*** TOLVANE C++ LIBRARY";

@@ -19,16 +19,12 @@
 #include "graphics/gshapes.h"
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
+#include "programarguments.h"
 #include "system/spareheap.h"
 
 namespace {
 
 const int TICKS_AFTER_CRASH = 5;
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 bool consoleShowsCrash() {
     QTextEdit* text = getConsoleWindow()->getWidget()->findChild<QTextEdit*>();

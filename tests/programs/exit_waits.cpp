@@ -25,16 +25,12 @@
 #include "crashingwrites.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
+#include "programarguments.h"
 
 namespace {
 
 const int CHILD_LINES = 20;
 const int CHILD_STATUS = 3;
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 struct Logger {
     std::atomic<bool> stop{false};

@@ -23,15 +23,11 @@
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
+#include "programarguments.h"
 
 namespace {
 
 const int ROUNDS = 12;
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 // A little work between the lines keeps the output small.
 void spin() {

@@ -34,6 +34,7 @@
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
+#include "programarguments.h"
 #include "system/error.h"
 
 namespace {
@@ -42,11 +43,6 @@ const int PRINTED_LINES = 20;
 
 std::atomic<bool> goodbyeSaid(false);
 GWindow* window = nullptr;
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 #ifdef WITH_CONSOLE
 QAction* consoleQuitAction() {

@@ -32,13 +32,9 @@
 #include "graphics/gwindow.h"
 #include "graphics/qtgui.h"
 #include "guiactions.h"
+#include "programarguments.h"
 
 namespace {
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 // Straight to the process's standard output: the crashed thread may hold stdout's lock.
 void writeOut(const std::string& text) {

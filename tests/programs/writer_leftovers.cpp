@@ -30,16 +30,12 @@
 #include "io/atomicfilewriter.h"
 #include "io/filelib.h"
 #include "network/localservers.h"
+#include "programarguments.h"
 #include "system/error.h"
 
 namespace {
 
 const std::string TARGET_NAME = "target.bin";
-
-std::string argument(int index) {
-    QtGui* gui = QtGui::instance();
-    return gui->getArgc() > index ? gui->getArgv()[index] : "";
-}
 
 // Whether a file other than the target holds something yet.
 bool newFileBegun(const std::string& folder) {
