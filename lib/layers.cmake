@@ -52,6 +52,7 @@ set(TOLVANE_LAYER_runtime
     system/crashchannel.cpp system/crashchannel.h
     system/crashreleasedmutex.cpp system/crashreleasedmutex.h
     system/exceptions.cpp system/exceptions.h
+    system/forkedchildend.cpp system/forkedchildend.h
     system/os.cpp system/os.h
     system/signalstack.cpp system/signalstack.h
     system/sparememory.cpp system/sparememory.h

@@ -14,6 +14,7 @@
 #include "private/init.h"
 #include "system/error.h"
 #include "system/exceptions.h"
+#include "system/forkedchildend.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void QtGui::exitGraphics(int status) {
 // A forked child has no GUI thread: it exits as a program without the library would.
 void QtGui::exitProcess(int status) {
     if (_forkedChild) {
+        tolvanelib::endForkedChildIfItsExitStops(status);
         exitThroughProcessExit(status);
     }
     if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {

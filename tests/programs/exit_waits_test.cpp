@@ -1,7 +1,8 @@
 // Programs whose end waits on their own threads or processes, without and
 // with the console: a global destructor that joins a thread still printing,
-// and a forked child that prints and exits or crashes. Each must end with its
-// status, every line whole.
+// and a forked child that prints and exits, crashes, or exits waiting for a
+// lock that no thread of it will let go. Each must end with its status, every
+// line whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/threadlines.h"
+#include "threadsanitizer.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ class ExitWaitsTest : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
     const WaitCase& c = GetParam();
+#ifdef UNDER_THREAD_SANITIZER
+    if (c.mode == "fork-held-lock") {
+        GTEST_SKIP() << "the sanitizer ends a forked child that starts a thread, as the child's "
+                        "guard against an exit stopped for good does";
+    }
+#endif
     std::vector<ChildResult> results = childprocess::runChildren(
         childprocess::runsPerCase(), {std::string(TOLVANE_PROGRAMS_DIR) + "/" + c.program, c.mode},
         "");
@@ -65,7 +73,8 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
 std::vector<WaitCase> allCases() {
     std::vector<WaitCase> cases;
     for (std::string program : {"exit_waits", "exit_waits_console"}) {
-        for (std::string mode : {"logger", "logger-listener", "fork", "fork-crash"}) {
+        for (std::string mode :
+             {"logger", "logger-listener", "fork", "fork-crash", "fork-held-lock"}) {
             cases.push_back({program, mode});
         }
     }
