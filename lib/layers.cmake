@@ -54,6 +54,7 @@ set(TOLVANE_LAYER_runtime
     system/exceptions.cpp system/exceptions.h
     system/forkedchildend.cpp system/forkedchildend.h
     system/os.cpp system/os.h
+    system/sanitizers.h
     system/signalstack.cpp system/signalstack.h
     system/sparememory.cpp system/sparememory.h
     system/spareheap.cpp system/spareheap.h

@@ -5,14 +5,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-// ThreadSanitizer ends a child of a process with threads that starts a thread of its own.
-#if defined(__SANITIZE_THREAD__)
-#define TOLVANE_UNDER_THREAD_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TOLVANE_UNDER_THREAD_SANITIZER
-#endif
-#endif
+#include "system/sanitizers.h"
 
 namespace tolvanelib {
 
@@ -62,6 +55,7 @@ void* guardExit(void*) {
 
 void endForkedChildIfItsExitStops(int status) {
 #ifdef TOLVANE_UNDER_THREAD_SANITIZER
+    // The sanitizer would end the child for the guard's thread.
     static_cast<void>(status);
 #else
     exitStatus = status;

@@ -14,18 +14,10 @@
 #include <unistd.h>
 
 #include "system/crashreleasedmutex.h"
+#include "system/sanitizers.h"
 #include "system/sparememory.h"
 
 // A sanitizer's allocator takes the C library's place and must stay in it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TOLVANE_UNDER_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
-    __has_feature(memory_sanitizer)
-#define TOLVANE_UNDER_SANITIZER
-#endif
-#endif
-
 #if defined(__GLIBC__) && !defined(TOLVANE_UNDER_SANITIZER)
 #define TOLVANE_PASSES_ALLOCATOR_THROUGH
 #endif

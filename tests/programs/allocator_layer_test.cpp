@@ -12,7 +12,7 @@
 #include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class AllocatorLayerTest : public testing::TestWithParam<UseCase> {};
 
 TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
     const UseCase& c = GetParam();
-#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
     if (c.use.doubleFrees > 0) {
         GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
     }

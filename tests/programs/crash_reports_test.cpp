@@ -15,7 +15,7 @@
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/tempfolder.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ protected:
 
 TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
     const Shape& shape = GetParam().shape;
-#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
     if (shape.name == "cache") {
         GTEST_SKIP() << "the sanitizer's allocator keeps no such cache";
     }

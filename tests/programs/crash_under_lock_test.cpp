@@ -8,7 +8,7 @@
 
 #include "endtexts.h"
 #include "support/childprocess.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const std::string REPORT = crashReport(PROGRAM, ABORT_LABEL, ABORT_DETAILS);
 class CrashUnderLockTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(CrashUnderLockTest, LeavesTheGuiThreadGoingOn) {
-#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's and its test hook";
 #endif
     std::vector<ChildResult> results = childprocess::runChildren(

@@ -12,7 +12,7 @@
 #include "endtexts.h"
 #include "support/childprocess.h"
 #include "support/threadlines.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class ExitWaitsTest : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
     const WaitCase& c = GetParam();
-#ifdef UNDER_THREAD_SANITIZER
+#ifdef TOLVANE_UNDER_THREAD_SANITIZER
     if (c.mode == "fork-held-lock") {
         GTEST_SKIP() << "the sanitizer ends a forked child that starts a thread, as the child's "
                         "guard against an exit stopped for good does";

@@ -10,7 +10,7 @@
 #include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string caseName(const testing::TestParamInfo<KillCase>& info) {
 class KilledThreadsTest : public testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledThreadsTest, ReportsEachAndGoesOn) {
-#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
     GTEST_SKIP() << "a sent signal may stop a thread inside the sanitizer's own allocator, whose "
                     "locks no crash lets go";
 #endif

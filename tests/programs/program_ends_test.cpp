@@ -10,7 +10,7 @@
 
 #include "endtexts.h"
 #include "support/childprocess.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -144,12 +144,12 @@ class ProgramEndsTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
     const EndCase& c = GetParam();
-#ifdef UNDER_THREAD_SANITIZER
+#ifdef TOLVANE_UNDER_THREAD_SANITIZER
     if (!c.path.hint.empty()) {
         GTEST_SKIP() << "ThreadSanitizer's own call record overflows first";
     }
 #endif
-#if defined(UNDER_ADDRESS_SANITIZER) || defined(UNDER_THREAD_SANITIZER)
+#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
     if (c.path.name == "delete-twice") {
         GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
     }

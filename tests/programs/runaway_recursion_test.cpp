@@ -12,7 +12,7 @@
 #include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
-#include "threadsanitizer.h"
+#include "system/sanitizers.h"
 
 namespace {
 
@@ -71,8 +71,9 @@ class RunawayRecursionTest : public testing::TestWithParam<RecursionCase> {};
 
 TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
     const RecursionCase& c = GetParam();
-#ifdef UNDER_THREAD_SANITIZER
-    // Beside its call record: an overflow inside its allocator goes unreported, and its own
+#ifdef TOLVANE_UNDER_THREAD_SANITIZER
+    // Its record of each thread's calls, of a fixed depth, overflows before the stack does and
+    // leaves its state corrupt; an overflow inside its allocator goes unreported, and its own
     // flush at exit waits for a standard stream that the stopped thread holds.
     GTEST_SKIP() << "ThreadSanitizer's runtime does not survive the overflow";
 #endif
