@@ -22,6 +22,7 @@ set(TOLVANE_LAYER_core
     io/platform.cpp io/platform.h
     io/removallist.cpp io/removallist.h
     io/simpio.cpp io/simpio.h
+    system/endinghandlers.cpp system/endinghandlers.h
     system/error.cpp system/error.h
     util/diff.cpp util/diff.h
     util/gmath.cpp util/gmath.h
@@ -53,6 +54,7 @@ set(TOLVANE_LAYER_runtime
     system/crashreleasedmutex.cpp system/crashreleasedmutex.h
     system/exceptions.cpp system/exceptions.h
     system/forkedchildend.cpp system/forkedchildend.h
+    system/forkparking.cpp system/forkparking.h
     system/os.cpp system/os.h
     system/sanitizers.h
     system/signalstack.cpp system/signalstack.h

@@ -15,6 +15,7 @@
 #include "system/error.h"
 #include "system/exceptions.h"
 #include "system/forkedchildend.h"
+#include "system/forkparking.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
 // it for the functions left after the one it takes.
 QtGui::QtGui() {
     pthread_atfork(nullptr, nullptr, [] { _forkedChild = true; });
+    tolvanelib::parkGuiThreadAtForks();
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
             Qt::QueuedConnection);
 }
@@ -164,7 +166,7 @@ void QtGui::exitGraphics(int status) {
 // A forked child has no GUI thread: it exits as a program without the library would.
 void QtGui::exitProcess(int status) {
     if (_forkedChild) {
-        tolvanelib::endForkedChildIfItsExitStops(status);
+        tolvanelib::endForkedChildIfItsExitWaitsForGood(status);
         exitThroughProcessExit(status);
     }
     if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {

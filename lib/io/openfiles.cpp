@@ -11,6 +11,7 @@
 
 #include "io/platform.h"
 #include "io/removallist.h"
+#include "system/endinghandlers.h"
 
 namespace tolvanelib::openfiles {
 
@@ -70,6 +71,7 @@ void handleSignalIfDefault(int signal) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    addEndingHandler(onSignal);
     sigaction(signal, &action, nullptr);
 }
 

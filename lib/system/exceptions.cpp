@@ -24,6 +24,7 @@
 #include "private/init.h"
 #include "system/crashchannel.h"
 #include "system/crashreleasedmutex.h"
+#include "system/endinghandlers.h"
 #include "system/error.h"
 #include "system/signalstack.h"
 #include "system/spareheap.h"
@@ -347,6 +348,7 @@ void installSignalHandlers() {
         sigaddset(&action.sa_mask, signal);
     }
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    tolvanelib::addEndingHandler(onFatalSignal);
     for (int signal : HANDLED_SIGNALS) {
         sigaction(signal, &action, nullptr);
     }

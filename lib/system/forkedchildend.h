@@ -3,10 +3,11 @@
 namespace tolvanelib {
 
 // In a child made by fork, called just before the C library's exit: Qt's exit handlers may wait
-// for a lock that one of the parent's threads (the GUI thread among them) held when it forked,
-// and no thread of the child will ever let it go. Should the exit stop for good (the calling
-// thread uses no processor time for two seconds), what the C library's streams hold is written
-// and the child ends with the status.
-void endForkedChildIfItsExitStops(int status);
+// for a lock that one of the parent's threads (the GUI thread among them) held when it forked.
+// Should the calling thread wait where nothing can ever wake it (on a lock of the process's own,
+// with no time limit, no other thread of the child left to let it go and no signal handler of the
+// program's to act), what the C library's standard streams hold is written and the child ends
+// with the status. An exit that only waits, however long, is left to finish.
+void endForkedChildIfItsExitWaitsForGood(int status);
 
 } // namespace tolvanelib

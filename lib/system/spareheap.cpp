@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "system/crashreleasedmutex.h"
+#include "system/endinghandlers.h"
 #include "system/sanitizers.h"
 #include "system/sparememory.h"
 
@@ -228,6 +229,9 @@ void installBreakOffHandler() {
     if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
         action.sa_mask = current.sa_mask;
         action.sa_flags = SA_SIGINFO | (current.sa_flags & (SA_RESTART | SA_NODEFER | SA_ONSTACK));
+    } else {
+        // Passed on to no handler of the program's.
+        tolvanelib::addEndingHandler(onBreakOffSignal);
     }
     sigaction(breakOffSignal(), &action, nullptr);
 }

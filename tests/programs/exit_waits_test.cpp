@@ -1,16 +1,21 @@
 // Programs whose end waits on their own threads or processes, without and
 // with the console: a global destructor that joins a thread still printing,
-// and a forked child that prints and exits, crashes, or exits waiting for a
-// lock that no thread of it will let go. Each must end with its status, every
-// line whole.
+// and a forked child that prints and exits, crashes, exits waiting for a lock
+// that no thread of it will let go, exits as the program starts, or has an exit
+// handler that waits a few seconds before it writes its line. Each must end
+// with its status, every line whole, no waiting handler cut short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "endtexts.h"
 #include "support/childprocess.h"
+#include "support/tempfolder.h"
 #include "support/threadlines.h"
 #include "system/sanitizers.h"
 
@@ -27,7 +32,28 @@ std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
     return out << c.program << " " << c.mode;
 }
 
+// Forked children whose exit handler waits, then writes this line to standard output and to a
+// file of its own.
+const std::string WAITING_MODES[] = {
+    "fork-atexit-sleep", "fork-destructor-sleep", "fork-grandchild", "fork-pipe",
+    "fork-condition",    "fork-thread-join",      "fork-signal"};
+
+bool isWaitingMode(const std::string& mode) {
+    return std::find(std::begin(WAITING_MODES), std::end(WAITING_MODES), mode) !=
+           std::end(WAITING_MODES);
+}
+
+std::string handlerLine(const std::string& mode) {
+    return mode + " handler done\n";
+}
+
 std::string forkOutput(const std::string& mode) {
+    if (mode == "fork-at-start") {
+        return "child ended with 7\n";
+    }
+    if (isWaitingMode(mode)) {
+        return "parent before fork\n" + handlerLine(mode) + "child ended with 7\n";
+    }
     std::string out = "parent before fork\n";
     for (int k = 0; k < 20; k++) {
         out += "child " + std::to_string(k) + "\n";
@@ -41,19 +67,35 @@ std::string loggerFaults(const std::string& out) {
     return threadlines::faultsIn(out, {{"log", lines}});
 }
 
+// The lines the waiting handlers wrote to their files, one file a child.
+std::vector<std::string> linesWritten(const std::string& folder) {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ostringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        lines.push_back(text.str());
+    }
+    return lines;
+}
+
 class ExitWaitsTest : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
     const WaitCase& c = GetParam();
 #ifdef TOLVANE_UNDER_THREAD_SANITIZER
-    if (c.mode == "fork-held-lock") {
+    if (c.mode == "fork-held-lock" || c.mode == "fork-thread-join") {
         GTEST_SKIP() << "the sanitizer ends a forked child that starts a thread, as the child's "
-                        "guard against an exit stopped for good does";
+                        "guard against an exit that waits for good does";
+    }
+    if (c.mode == "fork-signal") {
+        GTEST_SKIP() << "the sanitizer holds a signal's handler back until its thread leaves "
+                        "the semaphore's wait, which only the handler ends";
     }
 #endif
+    TempFolder lineFiles;
     std::vector<ChildResult> results = childprocess::runChildren(
-        childprocess::runsPerCase(), {std::string(TOLVANE_PROGRAMS_DIR) + "/" + c.program, c.mode},
-        "");
+        childprocess::runsPerCase(),
+        {std::string(TOLVANE_PROGRAMS_DIR) + "/" + c.program, c.mode, lineFiles.path}, "");
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
@@ -68,13 +110,20 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
             EXPECT_NE(result.err.find(SEGFAULT_LABEL), std::string::npos) << result.err;
         }
     }
+    if (isWaitingMode(c.mode)) {
+        EXPECT_EQ(linesWritten(lineFiles.path),
+                  std::vector<std::string>(results.size(), handlerLine(c.mode)));
+    }
 }
 
 std::vector<WaitCase> allCases() {
     std::vector<WaitCase> cases;
     for (std::string program : {"exit_waits", "exit_waits_console"}) {
-        for (std::string mode :
-             {"logger", "logger-listener", "fork", "fork-crash", "fork-held-lock"}) {
+        for (std::string mode : {"logger", "logger-listener", "fork", "fork-crash",
+                                 "fork-held-lock", "fork-at-start"}) {
+            cases.push_back({program, mode});
+        }
+        for (const std::string& mode : WAITING_MODES) {
             cases.push_back({program, mode});
         }
     }
