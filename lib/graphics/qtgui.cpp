@@ -16,6 +16,7 @@
 #include "system/exceptions.h"
 #include "system/forkedchildend.h"
 #include "system/forkparking.h"
+#include "system/streamlocks.h"
 
 namespace {
 
@@ -42,16 +43,11 @@ const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
 }
 
 // After a crash the stopped thread may hold a standard stream's lock for good
-// (its stack ran out inside a write): a stream is stuck when its lock is taken.
+// (its stack ran out inside a write), where it could not let go of it. A lock
+// that a live thread holds for a moment is not stuck: the exit waits for it,
+// or that thread's write and the exit's flush write the same text twice.
 bool isStuck(FILE* stream) {
-    if (!exceptions::threadStoppedByCrash()) {
-        return false;
-    }
-    if (ftrylockfile(stream) != 0) {
-        return true;
-    }
-    funlockfile(stream);
-    return false;
+    return exceptions::threadStoppedByCrash() && tolvanelib::streamLockMayBeHeldByCrash(stream);
 }
 
 // With a stream stuck, the stream objects let go of both streams, which the

@@ -431,7 +431,8 @@ void tolvaneLibSignalHandler(int signal) {
 }
 
 // A thread that the terminate handler stops was not unwound: it lets go of the library's locks
-// first, as the report may need them. On the GUI thread, or in a forked child, the process ends by
+// and the standard streams' first, as the report may need them and the exit waits for the
+// streams'. On the GUI thread, or in a forked child, the process ends by
 // SIGABRT after the report, as after a crash signal there.
 void tolvaneLibTerminateHandler() {
     threadStopped = true;
@@ -440,6 +441,7 @@ void tolvaneLibTerminateHandler() {
         endProcessAfterCrash(SIGABRT, reportText(crash.label, crash.details));
         std::abort();
     }
+    tolvanelib::releaseStreamLocksHeldHere();
     tolvanelib::releaseCrashReleasedLocksHeldHere();
     reportCurrentException();
     interruptIfDebug();

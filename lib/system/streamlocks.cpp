@@ -123,6 +123,17 @@ bool releaseStreamLocksHeldHere() {
     return heldStandardOutput;
 }
 
+bool streamLockMayBeHeldByCrash(FILE* stream) {
+    if (locksReadable) {
+        return false;
+    }
+    if (ftrylockfile(stream) != 0) {
+        return true;
+    }
+    funlockfile(stream);
+    return false;
+}
+
 void flushStreamUnlessStuck(FILE* stream) {
     for (int tries = 0; tries < FLUSH_TRIES; tries++) {
         if (ftrylockfile(stream) == 0) {

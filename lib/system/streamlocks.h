@@ -23,6 +23,12 @@ bool streamLockHeldHere(FILE* stream);
 // read, and then it does nothing.
 bool releaseStreamLocksHeldHere();
 
+// Whether a thread stopped for good by a crash may hold the stream's lock. Where the locks can be
+// read, a crashed thread has let go of those it held (releaseStreamLocksHeldHere), and a lock
+// taken is a live thread's, which lets go once its write is done: false. Elsewhere a lock taken
+// may be the crashed thread's, and counts as such.
+bool streamLockMayBeHeldByCrash(FILE* stream);
+
 // Safe in a signal handler: writes out the stream's buffer once no other thread holds its lock. A
 // thread's write in progress finishes first; a lock held for longer (by a thread stopped for good
 // while it took it) leaves the buffer as it is after a second, so that no crash path waits for it.

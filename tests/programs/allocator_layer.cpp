@@ -4,7 +4,9 @@
 // (the uses are listed in studentMain; allocator_layer_test runs them all). The program handles
 // SIGRTMIN+3, the signal the layer breaks the GUI thread's allocator calls off by, from before
 // the library starts. After each double free on a thread of the program's own it waits for a
-// line on standard input, which the test sends once it has read that crash's report.
+// line on standard input, which the test sends once it has read that crash's report; the threads
+// that damage the heap in twelve ways go on at their own pace, and the program ends once the test
+// has read every report and closed standard input.
 // Built twice: allocator_layer_console includes the console header and so runs with the
 // graphical console.
 #ifdef WITH_CONSOLE
@@ -15,9 +17,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <malloc.h>
 #include <string>
 #include <sys/wait.h>
@@ -156,6 +160,138 @@ void forkAfterHeapCrash() {
               << std::endl;
 }
 
+// Written through volatile, and out of the compiler's sight: it drops writes out of a block's
+// bounds or after its free, and refuses them where it sees them.
+__attribute__((noinline)) void scribble(void* block, std::size_t from, std::size_t count) {
+    volatile char* bytes = static_cast<volatile char*>(block) + from;
+    for (std::size_t k = 0; k < count; k++) {
+        bytes[k] = 'A';
+    }
+}
+
+// Small enough for the C library's cache of the thread's freed blocks, which finds a second free
+// of one at once, whatever state its heap is in.
+void freeSmallBlockTwice() {
+    void* volatile block = std::malloc(100);
+    std::free(block);
+    std::free(block);
+}
+
+// `count` bytes right past the block's end, then its free.
+void freeWrittenPastItsEnd(std::size_t size, std::size_t count) {
+    void* block = std::malloc(size);
+    scribble(block, size, count);
+    std::free(block);
+}
+
+void freeInnerPointer() {
+    auto* block = static_cast<char*>(std::malloc(100));
+    char* volatile inner = block + 16;
+    std::free(inner);
+}
+
+void reallocateFreed() {
+    void* volatile block = std::malloc(100);
+    std::free(block);
+    lastAllocated = static_cast<char*>(std::realloc(block, 200));
+}
+
+void useAfterFree() {
+    void* volatile block = std::malloc(100);
+    std::free(block);
+    scribble(block, 0, 100);
+}
+
+void freeLargeTwice() {
+    void* volatile block = std::malloc(200 << 10);
+    std::free(block);
+    std::free(block);
+}
+
+void reallocateWrittenPastItsEnd() {
+    void* block = std::malloc(100);
+    scribble(block, 100, 1);
+    lastAllocated = static_cast<char*>(std::realloc(block, 5000));
+}
+
+// A block of the C library's heap, allocated before any damage.
+void* volatile blockBeforeTheDamage = nullptr;
+
+void freeBlockBeforeTheDamage() {
+    std::free(blockBeforeTheDamage);
+}
+
+// In the order the threads damage the heap: the first strikes the C library's heap, the later
+// ones the spare one.
+void (*const TWELVE_DAMAGES[])() = {
+    freeSmallBlockTwice,
+    [] { freeWrittenPastItsEnd(100, 1); },
+    freeInnerPointer,
+    reallocateFreed,
+    useAfterFree,
+    freeLargeTwice,
+    reallocateWrittenPastItsEnd,
+    freeBlockBeforeTheDamage,
+    freeSmallBlockTwice,
+    [] { freeWrittenPastItsEnd(40, 1); },
+    [] { freeWrittenPastItsEnd(37, 1); },
+    [] { freeWrittenPastItsEnd(1000, 8); },
+};
+
+// Allocates and frees blocks of many sizes and prints a line, every 20 ms, for good; each line
+// goes out in one write.
+void allocateAndPrintForGood(int thread) {
+    std::thread([thread] {
+        char* blocks[200];
+        for (int round = 0;; round++) {
+            for (std::size_t k = 0; k < std::size(blocks); k++) {
+                std::size_t size = 16 + (k * 997 + static_cast<std::size_t>(round) * 131) % 4985;
+                blocks[k] = static_cast<char*>(std::malloc(size));
+                blocks[k][size - 1] = 'x';
+            }
+            for (char* block : blocks) {
+                std::free(block);
+            }
+            std::cout << "allocating" + std::to_string(thread) + " " + std::to_string(round) + "\n"
+                      << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }).detach();
+}
+
+std::atomic<int> startLines{0};
+
+// The thread's line is out before the next thread starts.
+void damageOnAThread(int number, void (*damage)()) {
+    std::thread([number, damage] {
+        std::printf("D%d start\n", number);
+        std::fflush(stdout);
+        startLines++;
+        damage();
+    }).detach();
+    while (startLines < number) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Twelve threads, started 400 ms apart, damage the heap in twelve ways while three others allocate
+// and print. The test closes standard input once it has read the report of every damage that is
+// found.
+void damageTwelveTimes() {
+    blockBeforeTheDamage = std::malloc(BLOCK_SIZE);
+    for (int thread = 1; thread <= 3; thread++) {
+        allocateAndPrintForGood(thread);
+    }
+    int number = 0;
+    for (auto damage : TWELVE_DAMAGES) {
+        damageOnAThread(++number, damage);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    char input[64];
+    while (read(STDIN_FILENO, input, sizeof input) > 0) {
+    }
+}
+
 } // namespace
 
 int studentMain() {
@@ -184,6 +320,8 @@ int studentMain() {
         tickOnGuiThread();
         freeTwiceOnThreads(3);
         printLines();
+    } else if (use == "twelve-damages") {
+        damageTwelveTimes();
     }
     std::exit(0);
 }

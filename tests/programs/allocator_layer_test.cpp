@@ -1,10 +1,12 @@
 // Runs the programs that use what the library's allocator layer must leave to them: their own
 // handler of the signal the layer uses, and malloc_usable_size and fork after a crash inside the
 // allocator gave the heap up; and the programs that damage the heap again after that. Every
-// double free reports and stops only its thread; every program goes on to its normal end.
+// damage the allocator finds reports and stops only its thread; every program goes on to its
+// normal end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "consolecases.h"
 #include "endtexts.h"
 #include "support/childprocess.h"
+#include "support/threadlines.h"
 #include "system/sanitizers.h"
 
 namespace {
@@ -36,10 +39,21 @@ std::string hundredLines() {
     return lines;
 }
 
+// The twelve threads' lines, each before its damage.
+std::string twelveStartLines() {
+    std::string lines;
+    for (int n = 1; n <= 12; n++) {
+        lines += "D" + std::to_string(n) + " start\n";
+    }
+    return lines;
+}
+
 struct Use {
     std::string name;
     std::string out;
-    int doubleFrees; // threads of the program's that free a block twice, one after another
+    // Threads of the program's whose damage to the heap (a double free, say) the allocator finds:
+    // each reports an abort.
+    int foundDamages;
 };
 
 const Use USES[] = {
@@ -56,6 +70,10 @@ const Use USES[] = {
     {"write-after-free", hundredLines(), 1},
     // The GUI thread prints "tick" lines on standard error all the while.
     {"gui-allocating", hundredLines(), 3},
+    // Twelve threads damage the heap in turn while three others allocate and print. All but two
+    // are found: a write into a freed block harms nothing but that block, and a block of the
+    // heap given up is left where it is when it is freed.
+    {"twelve-damages", twelveStartLines(), 10},
 };
 
 struct UseCase {
@@ -86,19 +104,37 @@ std::string withCountHidden(std::string out) {
     return out.replace(before.size(), digits - before.size(), "N");
 }
 
+// The threads that allocate and print all the while, whose numbered lines come between the
+// others.
+const threadlines::Writers ALLOCATING_THREADS = {
+    {"allocating1", 0}, {"allocating2", 0}, {"allocating3", 0}};
+
+// The other lines, which a torn line of theirs spoils; faultsIn finds their own torn lines.
+std::string withoutAllocatingLines(const std::string& out) {
+    std::string others;
+    size_t start = 0;
+    for (size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+        if (out.compare(start, std::strlen("allocating"), "allocating") != 0) {
+            others += out.substr(start, end + 1 - start);
+        }
+        start = end + 1;
+    }
+    return others + out.substr(start);
+}
+
 class AllocatorLayerTest : public testing::TestWithParam<UseCase> {};
 
 TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
     const UseCase& c = GetParam();
 #if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
-    if (c.use.doubleFrees > 0) {
+    if (c.use.foundDamages > 0) {
         GTEST_SKIP() << "the sanitizer's allocator reports the double free itself";
     }
 #endif
     std::string program = c.console ? "allocator_layer_console" : "allocator_layer";
     childprocess::ChildOptions options;
-    options.inputTrigger = c.use.doubleFrees > 0 ? REPORT_END : "";
-    options.triggerCount = c.use.doubleFrees;
+    options.inputTrigger = c.use.foundDamages > 0 ? REPORT_END : "";
+    options.triggerCount = c.use.foundDamages;
     options.linePerTrigger = true;
     std::vector<ChildResult> results = childprocess::runChildren(
         childprocess::runsPerCase(),
@@ -108,9 +144,12 @@ TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
         const ChildResult& result = results[run];
         EXPECT_TRUE(result.exited) << "killed by signal " << result.signal << "\n" << result.err;
         EXPECT_EQ(result.exitStatus, 0) << result.err;
-        EXPECT_EQ(withCountHidden(result.out), c.use.out);
-        // A report for each double free, and none of another crash.
-        const auto reports = static_cast<size_t>(c.use.doubleFrees);
+        EXPECT_EQ(withCountHidden(withoutAllocatingLines(result.out)), c.use.out);
+        EXPECT_EQ(
+            threadlines::faultsIn(result.out, ALLOCATING_THREADS, threadlines::Expected::cutShort),
+            "");
+        // A report for each damage found, and none of another crash.
+        const auto reports = static_cast<size_t>(c.use.foundDamages);
         EXPECT_EQ(occurrences(result.err, DOUBLE_FREE_REPORT), reports) << result.err;
         EXPECT_EQ(occurrences(result.err, "TOLVANE C++ LIBRARY"), reports) << result.err;
         if (c.use.name == "gui-allocating") {

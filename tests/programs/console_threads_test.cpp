@@ -2,7 +2,7 @@
 // checks that every line reached the real streams whole and once, each
 // thread's in its order: through the console's echo, after the console gave
 // the streams back, and across the end of the program, which stops the
-// threads partway.
+// threads partway, also after a crash stopped another thread.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@ struct ThreadsCase {
     std::string mode;
     Expected expected;
     std::string name;
+    int crashes = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const ThreadsCase& c) {
@@ -46,7 +47,10 @@ TEST_P(ConsoleThreadsProgramTest, EveryLineReachesTheRealStreamsWholeOnce) {
         const ChildResult& result = results[run];
         EXPECT_TRUE(result.exited) << "killed by signal " << result.signal;
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.out.find(CLOSE_TEXT) != std::string::npos, c.mode == "across-the-end");
+        EXPECT_EQ(result.out.find(CLOSE_TEXT) != std::string::npos,
+                  c.expected == Expected::cutShort);
+        EXPECT_EQ(childprocess::occurrences(result.err, "TOLVANE C++ LIBRARY"),
+                  static_cast<size_t>(c.crashes));
         EXPECT_EQ(threadlines::faultsIn(result.out, outWriters, c.expected), "");
         EXPECT_EQ(threadlines::faultsIn(result.err, errWriters, c.expected), "");
     }
@@ -56,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ConsoleThreadsProgramTest,
     ::testing::Values(ThreadsCase{"console", Expected::all, "Console"},
                       ThreadsCase{"handed-back", Expected::all, "HandedBack"},
-                      ThreadsCase{"across-the-end", Expected::cutShort, "AcrossTheEnd"}),
+                      ThreadsCase{"across-the-end", Expected::cutShort, "AcrossTheEnd"},
+                      ThreadsCase{"across-the-end-after-a-crash", Expected::cutShort,
+                                  "AcrossTheEndAfterACrash", 1}),
     [](const ::testing::TestParamInfo<ThreadsCase>& c) { return c.param.name; });
 
 } // namespace
