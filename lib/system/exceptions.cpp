@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cxxabi.h>
 #include <exception>
 #include <fcntl.h>
 #include <initializer_list>
 #include <iostream>
 #include <string_view>
+#include <sys/syscall.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -36,6 +38,10 @@ namespace {
 
 // SIGBUS too, a crash as much as the others (a mapped file cut short, say).
 const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS};
+
+// How soon a sent crash signal that found a standard stream's lock halfway through a step comes
+// again.
+const long SEND_AGAIN_DELAY_NS = 1000000;
 
 const char* const STACK_OVERFLOW_HINT =
     "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
@@ -330,8 +336,32 @@ bool sentByAThread(int signal, const siginfo_t* info) {
     return signal != SIGABRT && info && info->si_code <= 0;
 }
 
+// A crash signal that another thread sends may stop this one between taking a standard stream's
+// lock and naming itself its holder, or between the two steps of letting it go, where it would
+// hold the lock for good with no name on it. While either lock reads so (this thread's or another's
+// step), the signal comes again a moment later, from a timer of the thread's own, by when the
+// thread has moved on. Without the timer the crash goes on at once.
+bool sendAgainIfStreamLockUnnamed(int signal) {
+    if (!tolvanelib::streamLockUnnamed(stdout) && !tolvanelib::streamLockUnnamed(stderr)) {
+        return false;
+    }
+    thread_local timer_t again;
+    thread_local bool made = false;
+    if (!made) {
+        sigevent event = {};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = signal;
+        event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+        made = timer_create(CLOCK_MONOTONIC, &event, &again) == 0;
+    }
+    itimerspec once = {};
+    once.it_value.tv_nsec = SEND_AGAIN_DELAY_NS;
+    return made && timer_settime(again, 0, &once, nullptr) == 0;
+}
+
 void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
-    if (sentByAThread(signal, info) && tolvanelib::deferSentCrash(signal)) {
+    if (sentByAThread(signal, info) &&
+        (tolvanelib::deferSentCrash(signal) || sendAgainIfStreamLockUnnamed(signal))) {
         return;
     }
     handleFatalSignal(signal, stackOverflowed(signal, info));

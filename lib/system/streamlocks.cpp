@@ -23,11 +23,6 @@ struct StreamLock {
     void* owner;
 };
 
-// How long a lock may read as taken by nobody before it counts as the calling thread's: another
-// thread between the word and the holder gets past it at its next turn on a processor.
-const long UNNAMED_HOLDER_WAIT_NS = 200000000;
-const long UNNAMED_HOLDER_STEP_NS = 100000;
-
 StreamLock* lockOf(FILE* stream) {
     return static_cast<StreamLock*>(stream->_lock);
 }
@@ -40,24 +35,18 @@ void* ownerOf(StreamLock* lock) {
     return __atomic_load_n(&lock->owner, __ATOMIC_RELAXED);
 }
 
+// A thread is between taking the word and naming itself the holder, or between the two steps of
+// letting it go.
 bool takenByNobody(StreamLock* lock) {
     return ownerOf(lock) == nullptr && __atomic_load_n(&lock->futex, __ATOMIC_RELAXED) != 0;
 }
 
-// A thread stopped just after it took the word, or just before it let it go, holds the lock
-// without being named in it: where the lock stays so, it is the calling thread's.
+// Only a lock that names the thread is its own. A lock taken by nobody is a live thread's halfway
+// through a step, however long it stays so (a thread waiting for a processor on a busy machine):
+// a crash stops a thread in those steps only when another thread sends the crash signal, and
+// such a signal comes again until the thread is out of them (see sendAgainIfStreamLockUnnamed).
 bool isHeldHere(StreamLock* lock) {
-    if (ownerOf(lock) == self()) {
-        return true;
-    }
-    for (long waited = 0; takenByNobody(lock); waited += UNNAMED_HOLDER_STEP_NS) {
-        if (waited >= UNNAMED_HOLDER_WAIT_NS) {
-            return true;
-        }
-        timespec step = {0, UNNAMED_HOLDER_STEP_NS};
-        nanosleep(&step, nullptr);
-    }
-    return false;
+    return ownerOf(lock) == self();
 }
 
 // As the C library lets go of the last of its nested locks.
@@ -121,6 +110,15 @@ bool releaseStreamLocksHeldHere() {
     }
 #endif
     return heldStandardOutput;
+}
+
+bool streamLockUnnamed(FILE* stream) {
+#ifdef __GLIBC__
+    return locksReadable && takenByNobody(lockOf(stream));
+#else
+    static_cast<void>(stream);
+    return false;
+#endif
 }
 
 bool streamLockMayBeHeldByCrash(FILE* stream) {

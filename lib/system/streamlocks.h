@@ -9,11 +9,14 @@ namespace tolvanelib {
 // Called once at start-up, before any crash.
 void learnStreamLocks();
 
-// Safe in a signal handler, on a crash path: whether the calling thread holds the stream's lock,
-// even one it was stopped in the middle of taking or letting go; true where the locks cannot be
-// read, so that the caller leaves the stream alone. A lock that reads as taken by no thread is
-// waited for a moment, as another thread may be halfway through taking it.
+// Safe in a signal handler, on a crash path: whether the stream's lock names the calling thread
+// its holder; true where the locks cannot be read, so that the caller leaves the stream alone.
 bool streamLockHeldHere(FILE* stream);
+
+// Safe in a signal handler: whether the stream's lock reads as taken by no thread, as it does while
+// a thread is between taking the lock and naming itself its holder, or between the two steps of
+// letting it go; false where the locks cannot be read.
+bool streamLockUnnamed(FILE* stream);
 
 // Safe in a signal handler, on a crash path: lets go of the locks of stdout and stderr that the
 // calling thread holds, as streamLockHeldHere tells, so that a thread stopped for good by a crash

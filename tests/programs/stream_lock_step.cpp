@@ -1,0 +1,107 @@
+// A program whose thread is held halfway through a step of standard output's lock (between taking
+// the lock and naming itself its holder, or between the two steps of letting it go) by the handler
+// of a signal, as a busy machine can hold a thread there for long, in the way its argument names:
+//   stream_lock_step crash-beside: another thread crashes meanwhile; once the test has read the
+//     report, the program tells whether the lock was still taken, lets the thread go on and ends;
+//   stream_lock_step killed-in-step: the held thread itself gets a crash signal that another
+//     thread could have sent, then goes on; once the test has read its report, the program prints
+//     and ends.
+// Built twice: stream_lock_step_console includes the console header and so runs with the graphical
+// console, whose echo is off, so that no other thread takes standard output's lock.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+#endif
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+#include "crashingwrites.h"
+#include "guiactions.h"
+#include "programarguments.h"
+#include "system/streamlocks.h"
+
+namespace {
+
+// At most this many signals to catch the thread in a step.
+const int MAX_TRIES = 1000000;
+
+std::string mode;
+std::atomic<bool> stopWriting{false};
+std::atomic<int> signalsHandled{0};
+std::atomic<bool> caught{false};
+std::atomic<bool> letGo{false};
+
+void pauseBriefly() {
+    timespec step = {0, 100000};
+    nanosleep(&step, nullptr);
+}
+
+// Async-signal-safe.
+void holdIfHalfwayThroughStep(int /*signal*/) {
+    if (!caught && tolvanelib::streamLockUnnamed(stdout)) {
+        caught = true;
+        if (mode == "killed-in-step") {
+            raise(SIGSEGV);
+        } else {
+            while (!letGo) {
+                pauseBriefly();
+            }
+        }
+    }
+    signalsHandled++;
+}
+
+// Takes and lets go of standard output's lock all the time, writing nothing.
+void takeLockForGood() {
+    while (!stopWriting) {
+        std::fflush(stdout);
+    }
+}
+
+bool catchInStep(pthread_t writer) {
+    for (int tries = 0; tries < MAX_TRIES && !caught; tries++) {
+        int handled = signalsHandled;
+        pthread_kill(writer, SIGUSR1);
+        while (signalsHandled == handled && !caught) {
+        }
+    }
+    return caught;
+}
+
+} // namespace
+
+int studentMain() {
+#ifdef WITH_CONSOLE
+    setConsoleEcho(false);
+#endif
+    mode = argument(1);
+    std::signal(SIGUSR1, holdIfHalfwayThroughStep);
+    std::thread writer(takeLockForGood);
+    if (!catchInStep(writer.native_handle())) {
+        std::cerr << "never caught halfway" << std::endl;
+        std::exit(1);
+    }
+    if (mode == "killed-in-step") {
+        writer.detach();
+        waitForInputLine();
+        std::printf("still printing\n");
+        std::exit(0);
+    }
+    std::thread(writeThroughNull).detach();
+    waitForInputLine();
+    const bool stillTaken = ftrylockfile(stdout) != 0;
+    if (!stillTaken) {
+        funlockfile(stdout);
+    }
+    letGo = true;
+    stopWriting = true;
+    writer.join();
+    std::printf(stillTaken ? "the lock stayed with its holder\n" : "the crash took the lock\n");
+    std::exit(0);
+}
