@@ -30,7 +30,11 @@ class StreamLockStepTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StreamLockStepTest, NoCrashLeavesTheLockWithoutHolder) {
     const StepCase& c = GetParam();
-#if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
+#ifdef TOLVANE_UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "the sanitizer runs a signal's handler only where it sees a call, never "
+                    "halfway through a step of the C library's lock";
+#endif
+#ifdef TOLVANE_UNDER_ADDRESS_SANITIZER
     if (c.mode == "killed-in-step") {
         GTEST_SKIP() << "a sent signal may stop a thread inside the sanitizer's own allocator, "
                         "whose locks no crash lets go";
