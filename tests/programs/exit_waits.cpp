@@ -45,6 +45,7 @@
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 #include "programarguments.h"
+#include "waitingmodes.h"
 
 namespace {
 
@@ -155,16 +156,6 @@ void reportChildEnd(pid_t child) {
     } else {
         std::cout << "child ended with " << WEXITSTATUS(status) << std::endl;
     }
-}
-
-bool isWaitingMode(const std::string& mode) {
-    for (const char* waiting : {"fork-atexit-sleep", "fork-destructor-sleep", "fork-grandchild",
-                                "fork-pipe", "fork-condition", "fork-thread-join", "fork-signal"}) {
-        if (mode == waiting) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The parent writes to the pipe, or sends the signal, only once the child has waited for a while.

@@ -18,6 +18,7 @@
 #include "support/tempfolder.h"
 #include "support/threadlines.h"
 #include "system/sanitizers.h"
+#include "waitingmodes.h"
 
 namespace {
 
@@ -32,17 +33,8 @@ std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
     return out << c.program << " " << c.mode;
 }
 
-// Forked children whose exit handler waits, then writes this line to standard output and to a
-// file of its own.
-const std::string WAITING_MODES[] = {
-    "fork-atexit-sleep", "fork-destructor-sleep", "fork-grandchild", "fork-pipe",
-    "fork-condition",    "fork-thread-join",      "fork-signal"};
-
-bool isWaitingMode(const std::string& mode) {
-    return std::find(std::begin(WAITING_MODES), std::end(WAITING_MODES), mode) !=
-           std::end(WAITING_MODES);
-}
-
+// The line that a waiting child's exit handler writes to standard output and to a file of its
+// own.
 std::string handlerLine(const std::string& mode) {
     return mode + " handler done\n";
 }
@@ -123,7 +115,7 @@ std::vector<WaitCase> allCases() {
                                  "fork-held-lock", "fork-at-start"}) {
             cases.push_back({program, mode});
         }
-        for (const std::string& mode : WAITING_MODES) {
+        for (const char* mode : WAITING_MODES) {
             cases.push_back({program, mode});
         }
     }
