@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const int WAIT_MS = 30000;
+// Only a guard against a game that never shows what is waited for: in the stress run's crowd
+// (load near 150 on 8 processors) the game was seen to take over 30 s to print its first menu.
+const int WAIT_MS = 90000;
 const int CELL = 200;
 
 struct ToolResult {
