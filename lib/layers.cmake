@@ -55,11 +55,14 @@ set(TOLVANE_LAYER_runtime
     system/exceptions.cpp system/exceptions.h
     system/forkedchildend.cpp system/forkedchildend.h
     system/forkparking.cpp system/forkparking.h
+    system/interruptedsyscall.cpp system/interruptedsyscall.h
     system/os.cpp system/os.h
     system/sanitizers.h
+    system/sentcrash.cpp system/sentcrash.h
     system/signalstack.cpp system/signalstack.h
     system/sparememory.cpp system/sparememory.h
     system/spareheap.cpp system/spareheap.h
+    system/stoppedwakes.cpp system/stoppedwakes.h
     system/streamlocks.cpp system/streamlocks.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "system/sentcrash.h"
+
 namespace tolvanelib {
 namespace {
 
@@ -30,7 +32,7 @@ namespace heldlocks {
 void raiseDeferredSignal() {
     int signal = deferredSignal;
     deferredSignal = 0;
-    std::raise(signal);
+    raiseAgain(signal);
 }
 
 void recordHeld(void* lock, void (*release)(void*)) {

@@ -28,8 +28,10 @@
 #include "system/crashreleasedmutex.h"
 #include "system/endinghandlers.h"
 #include "system/error.h"
+#include "system/sentcrash.h"
 #include "system/signalstack.h"
 #include "system/spareheap.h"
+#include "system/stoppedwakes.h"
 #include "system/streamlocks.h"
 #include "util/strlib.h"
 
@@ -38,10 +40,6 @@ namespace {
 
 // SIGBUS too, a crash as much as the others (a mapped file cut short, say).
 const int HANDLED_SIGNALS[] = {SIGSEGV, SIGILL, SIGFPE, SIGABRT, SIGBUS};
-
-// How soon a sent crash signal that found a standard stream's lock halfway through a step comes
-// again.
-const long SEND_AGAIN_DELAY_NS = 1000000;
 
 const char* const STACK_OVERFLOW_HINT =
     "*** Hint: the stack overflowed, most likely by infinite recursion.\n\n";
@@ -262,17 +260,18 @@ void endProcessAfterCrash(int signal, std::string_view report) {
 
 // The thread stops for good, and the process goes on. The thread may hold any lock: the
 // allocator's (a double free, or a stack that ran out inside malloc), a standard stream's (a bad
-// pointer printed) or one of the library's. It lets them go, or gives the heap up, so that no
-// other thread waits for it. What it printed before the crash and left unfinished goes out
-// before the report, unless the crash struck inside the writing of it: the GUI thread hands its
-// console output over, flushes stdout's buffer and writes the report, or, when it does not take
-// the report in time, this thread does the last two.
-[[noreturn]] void stopThreadAfterCrash(std::string_view report) {
+// pointer printed) or one of the library's. It lets them go, or gives the heap up, and passes on
+// any wake it took, so that no other thread waits for it. What it printed before the crash and left
+// unfinished goes out before the report, unless the crash struck inside the writing of it: the GUI
+// thread hands its console output over, flushes stdout's buffer and writes the report, or, when it
+// does not take the report in time, this thread does the last two.
+[[noreturn]] void stopThreadAfterCrash(std::string_view report, const void* context) {
     if (tolvanelib::isInsideAllocator()) {
         tolvanelib::abandonHeap();
     }
     const bool heldStandardOutput = tolvanelib::releaseStreamLocksHeldHere();
     tolvanelib::releaseCrashReleasedLocksHeldHere();
+    tolvanelib::passOnWakesTakenHere(context);
     const bool taken = !QtGui::exitHasBegun() &&
                        tolvanelib::handCrashToGuiThread(
                            report, GThread::iAmRunningOnTheStudentThread(), heldStandardOutput);
@@ -288,14 +287,14 @@ void endProcessAfterCrash(int signal, std::string_view report) {
 
 // The handlers stay in place: any other thread that crashes later reports too. A forked child
 // has no GUI thread to go on with: a crash ends it, as it would without the library.
-void handleFatalSignal(int signal, bool stackOverflow) {
+void handleFatalSignal(int signal, bool stackOverflow, const void* context) {
     threadStopped = true;
     const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
     if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild()) {
         endProcessAfterCrash(signal, report.view());
         return;
     }
-    stopThreadAfterCrash(report.view());
+    stopThreadAfterCrash(report.view(), context);
 }
 
 // Whether a debugger traces the process, as the kernel's status of the process says; read
@@ -330,54 +329,41 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
            tolvanelib::isStackOverflow(info->si_addr);
 }
 
-// Sent by kill, pthread_kill or raise rather than raised by a fault of the thread's own. abort()
-// raises SIGABRT so too, and must never come back.
-bool sentByAThread(int signal, const siginfo_t* info) {
-    return signal != SIGABRT && info && info->si_code <= 0;
+// A crash signal that another thread sends waits until its thread holds no standard stream's
+// lock: the thread is alive and lets go of it once its write is done, where a stop would leave
+// the stream's buffer halfway through a change, other threads' lines in it written again by the
+// next writer. It waits too while either lock is halfway through a step (between taking the lock
+// and naming its holder, or between the two steps of letting it go), whose thread, this one or
+// another, would otherwise hold the lock for good with no name on it. A crash signal sent into
+// the library's own lock work waits for its end (deferSentCrash).
+bool sendAgainWhileStreamsBusy(int signal) {
+    const bool busy = tolvanelib::holdsStandardStreamLock() ||
+                      tolvanelib::streamLockUnnamed(stdout) ||
+                      tolvanelib::streamLockUnnamed(stderr);
+    return busy && tolvanelib::sendAgainSoon(signal);
 }
 
-// A crash signal that another thread sends may stop this one between taking a standard stream's
-// lock and naming itself its holder, or between the two steps of letting it go, where it would
-// hold the lock for good with no name on it. While either lock reads so (this thread's or another's
-// step), the signal comes again a moment later, from a timer of the thread's own, by when the
-// thread has moved on. Without the timer the crash goes on at once.
-bool sendAgainIfStreamLockUnnamed(int signal) {
-    if (!tolvanelib::streamLockUnnamed(stdout) && !tolvanelib::streamLockUnnamed(stderr)) {
-        return false;
-    }
-    thread_local timer_t again;
-    thread_local bool made = false;
-    if (!made) {
-        sigevent event = {};
-        event.sigev_notify = SIGEV_THREAD_ID;
-        event.sigev_signo = signal;
-        event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
-        made = timer_create(CLOCK_MONOTONIC, &event, &again) == 0;
-    }
-    itimerspec once = {};
-    once.it_value.tv_nsec = SEND_AGAIN_DELAY_NS;
-    return made && timer_settime(again, 0, &once, nullptr) == 0;
-}
-
-void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
-    if (sentByAThread(signal, info) &&
-        (tolvanelib::deferSentCrash(signal) || sendAgainIfStreamLockUnnamed(signal))) {
+void onFatalSignal(int signal, siginfo_t* info, void* context) {
+    if (tolvanelib::sentByAnother(signal, info, context) &&
+        (tolvanelib::deferSentCrash(signal) || sendAgainWhileStreamsBusy(signal))) {
         return;
     }
-    handleFatalSignal(signal, stackOverflowed(signal, info));
+    handleFatalSignal(signal, stackOverflowed(signal, info), context);
 }
 
-// The handler runs on the thread's signal stack, as its own stack may be used up.
+// The handler runs on the thread's signal stack, as its own stack may be used up. A system call
+// that a held-back signal broke off goes on as if nothing had come.
 void installSignalHandlers() {
     keepApplicationNameCopy();
     tolvanelib::learnStreamLocks();
+    tolvanelib::prepareSentCrashes();
     struct sigaction action = {};
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
     for (int signal : HANDLED_SIGNALS) {
         sigaddset(&action.sa_mask, signal);
     }
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
     tolvanelib::addEndingHandler(onFatalSignal);
     for (int signal : HANDLED_SIGNALS) {
         sigaction(signal, &action, nullptr);
@@ -457,7 +443,7 @@ bool threadStoppedByCrash() {
 }
 
 void tolvaneLibSignalHandler(int signal) {
-    handleFatalSignal(signal, false);
+    handleFatalSignal(signal, false, nullptr);
 }
 
 // A thread that the terminate handler stops was not unwound: it lets go of the library's locks

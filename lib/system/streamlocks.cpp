@@ -49,12 +49,16 @@ bool isHeldHere(StreamLock* lock) {
     return ownerOf(lock) == self();
 }
 
+void wakeOneWaiter(StreamLock* lock) {
+    syscall(SYS_futex, &lock->futex, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 // As the C library lets go of the last of its nested locks.
 void release(StreamLock* lock) {
     lock->count = 0;
     __atomic_store_n(&lock->owner, nullptr, __ATOMIC_RELAXED);
     if (__atomic_exchange_n(&lock->futex, 0, __ATOMIC_RELEASE) > 1) {
-        syscall(SYS_futex, &lock->futex, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+        wakeOneWaiter(lock);
     }
 }
 
@@ -110,6 +114,23 @@ bool releaseStreamLocksHeldHere() {
     }
 #endif
     return heldStandardOutput;
+}
+
+bool holdsStandardStreamLock() {
+#ifdef __GLIBC__
+    return locksReadable && (isHeldHere(lockOf(stdout)) || isHeldHere(lockOf(stderr)));
+#else
+    return false;
+#endif
+}
+
+void wakeStandardStreamLockWaiters() {
+#ifdef __GLIBC__
+    if (locksReadable) {
+        wakeOneWaiter(lockOf(stdout));
+        wakeOneWaiter(lockOf(stderr));
+    }
+#endif
 }
 
 bool streamLockUnnamed(FILE* stream) {

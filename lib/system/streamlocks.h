@@ -13,6 +13,15 @@ void learnStreamLocks();
 // its holder; true where the locks cannot be read, so that the caller leaves the stream alone.
 bool streamLockHeldHere(FILE* stream);
 
+// Safe in a signal handler: whether the calling thread holds stdout's or stderr's lock, as the
+// locks name their holders; false where they cannot be read.
+bool holdsStandardStreamLock();
+
+// Safe in a signal handler: wakes one thread that waits for stdout's lock, and one that waits for
+// stderr's, if any. A thread woken while the lock is taken waits again; a thread stopped for good
+// just as it was woken leaves its wake to another this way.
+void wakeStandardStreamLockWaiters();
+
 // Safe in a signal handler: whether the stream's lock reads as taken by no thread, as it does while
 // a thread is between taking the lock and naming itself its holder, or between the two steps of
 // letting it go; false where the locks cannot be read.

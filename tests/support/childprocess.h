@@ -134,6 +134,9 @@ struct ChildOptions {
     // Standard error goes into standard output's pipe, as `program >file 2>&1` sends both to
     // one file: `out` holds both in the order written, and `err` stays empty.
     bool joinedStreams = false;
+    // Standard output goes to a regular file instead of a pipe, as `program >file` sends it; `out`
+    // holds what the file holds once the child has ended.
+    bool outputToFile = false;
 };
 
 inline size_t occurrences(const std::string& text, const std::string& part) {
@@ -142,6 +145,29 @@ inline size_t occurrences(const std::string& text, const std::string& part) {
         count++;
     }
     return count;
+}
+
+// A new empty file in the temporary folder, already removed from it: only the descriptor names it.
+inline int unlinkedTemporaryFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/child-output-XXXXXX";
+    int file = mkostemp(&path[0], O_CLOEXEC);
+    if (file < 0) {
+        ADD_FAILURE() << "mkostemp: " << std::strerror(errno);
+        return -1;
+    }
+    unlink(path.c_str());
+    return file;
+}
+
+inline std::string contentsOf(int file) {
+    std::string text;
+    char buffer[65536];
+    off_t at = 0;
+    for (ssize_t count; (count = pread(file, buffer, sizeof buffer, at)) > 0; at += count) {
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
 }
 
 // Collects standard output and error until the child closes both, and gives
@@ -163,6 +189,7 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
     getrlimit(RLIMIT_STACK, &stack);
     stack.rlim_cur =
         options.stackLimit > 0 ? std::min(options.stackLimit, stack.rlim_max) : stack.rlim_cur;
+    const int outputFile = options.outputToFile ? unlinkedTemporaryFile() : -1;
     pid_t pid = fork();
     if (pid == 0) {
         // As a terminal starts a program, whatever this process ignores.
@@ -171,7 +198,7 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
         }
         setrlimit(RLIMIT_STACK, &stack);
         dup2(inPipe[0], STDIN_FILENO);
-        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(outputFile >= 0 ? outputFile : outPipe[1], STDOUT_FILENO);
         dup2(options.joinedStreams ? outPipe[1] : errPipe[1], STDERR_FILENO);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -251,6 +278,10 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
     result.exited = WIFEXITED(status);
     result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (outputFile >= 0) {
+        result.out = contentsOf(outputFile);
+        close(outputFile);
+    }
     return result;
 }
 

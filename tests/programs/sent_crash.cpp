@@ -1,0 +1,98 @@
+// A program whose three threads print numbered lines, each one whole and flushed at once, while
+// another thread sends the first of them a crash signal, as its argument names:
+//   sent_crash printf: printf and fflush, and SIGSEGV;
+//   sent_crash abort: the same with SIGABRT;
+//   sent_crash returns: the first printer returns right after the fflush in which it got SIGSEGV;
+//   sent_crash canvas: each moves the one ball of a window before each line;
+//   sent_crash cout: std::cout, each line in one write and flushed, through the console where
+//     there is one.
+// The other two print their LINES lines to the end, and once the test has read the report the
+// program prints "done" and ends with status 0: a printer left asleep on a lock that nobody holds
+// keeps it from ending. Built twice: sent_crash_console includes the console header and so runs
+// with the graphical console.
+#ifdef WITH_CONSOLE
+#include "console/console.h"
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "graphics/gshapes.h"
+#include "graphics/gwindow.h"
+#include "guiactions.h"
+#include "programarguments.h"
+
+namespace {
+
+const int PRINTERS = 3;
+const int LINES = 4000;
+// The crash signal goes out once the second printer has printed this many lines, or more.
+const int EARLIEST_LINE = 100;
+const int LATEST_LINE = 3000;
+
+std::string mode;
+GOval* ball = nullptr;
+std::atomic<int> linesPrinted[PRINTERS];
+std::atomic<bool> targetToReturn{false};
+
+void printLine(int printer, int line) {
+    if (ball) {
+        ball->move(ball->getX() > 250 ? -240 : 1, 0);
+    }
+    if (mode == "cout") {
+        std::cout << "printer " + std::to_string(printer) + " " + std::to_string(line) + "\n"
+                  << std::flush;
+    } else {
+        std::printf("printer %d %d\n", printer, line);
+        std::fflush(stdout);
+    }
+    linesPrinted[printer]++;
+}
+
+// The target prints until it is stopped, or until it is told to return.
+void print(int printer) {
+    for (int line = 0; printer == 0 ? !targetToReturn : line < LINES; line++) {
+        printLine(printer, line);
+    }
+}
+
+int signalToSend() {
+    return mode == "abort" ? SIGABRT : SIGSEGV;
+}
+
+} // namespace
+
+int studentMain() {
+    mode = argument(1);
+    if (mode == "canvas") {
+        auto* window = new GWindow(300, 200);
+        ball = new GOval(10, 10, 40, 40);
+        window->add(ball);
+    }
+    std::mt19937 random(std::random_device{}());
+    const int sendAt = std::uniform_int_distribution<int>(EARLIEST_LINE, LATEST_LINE)(random);
+    std::thread printers[PRINTERS];
+    for (int k = 0; k < PRINTERS; k++) {
+        printers[k] = std::thread(print, k);
+    }
+    while (linesPrinted[1] < sendAt) {
+        std::this_thread::yield();
+    }
+    pthread_kill(printers[0].native_handle(), signalToSend());
+    targetToReturn = mode == "returns";
+    // A stopped thread is never joined.
+    printers[0].detach();
+    printers[1].join();
+    printers[2].join();
+    waitForInputLine();
+    std::printf("done\n");
+    std::fflush(stdout);
+    std::exit(0);
+}
