@@ -57,6 +57,7 @@ set(TOLVANE_LAYER_runtime
     system/forkparking.cpp system/forkparking.h
     system/interruptedsyscall.cpp system/interruptedsyscall.h
     system/os.cpp system/os.h
+    system/qtexithandlers.cpp system/qtexithandlers.h
     system/sanitizers.h
     system/sentcrash.cpp system/sentcrash.h
     system/signalstack.cpp system/signalstack.h

@@ -126,7 +126,6 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
 // it for the functions left after the one it takes.
 QtGui::QtGui() {
     pthread_atfork(nullptr, nullptr, [] { _forkedChild = true; });
-    tolvanelib::parkGuiThreadAtForks();
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
             Qt::QueuedConnection);
 }
@@ -233,6 +232,7 @@ void QtGui::initializeQt() {
         }
         qSetMessagePattern(QT_MESSAGE_PATTERN);
         _app = new QVUMApplication(_argc, _argv);
+        tolvanelib::parkGuiThreadAtForks();
     });
 }
 

@@ -1,7 +1,9 @@
+#include <dlfcn.h>
 #include <functional>
 
 #include "graphics/qtgui.h"
 #include "private/init.h"
+#include "system/qtexithandlers.h"
 
 // The entry points live apart from the library, which never refers to
 // studentMain, so that programs with a main of their own can link it.
@@ -26,4 +28,12 @@ int qMain(int argc, char** argv) {
 // tearing it down under the running event loop.
 extern "C" void exit(int status) noexcept {
     std::__tolvanelib__exitLibrary(status);
+}
+
+// Every exit handler of the process is registered here, Qt's libraries' and plugins' too, as the
+// program's own definition comes first; a forked child leaves Qt's out.
+extern "C" int __cxa_atexit(void (*handler)(void*), void* argument, void* library) noexcept {
+    static const auto cLibraryRegistration =
+        reinterpret_cast<tolvanelib::ExitHandlerRegistration>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+    return tolvanelib::registerExitHandler(handler, argument, library, cLibraryRegistration);
 }

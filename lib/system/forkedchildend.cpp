@@ -1,6 +1,7 @@
 #include "system/forkedchildend.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <linux/kcmp.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -99,29 +101,90 @@ bool waitsOnPrivateFutexForever(const char* syscallLine) {
            (command == FUTEX_WAIT || command == FUTEX_WAIT_BITSET);
 }
 
-// Whether the process's threads are the exiting one and the guard, and no other.
-bool onlyExitingThreadAndGuardLeft(pid_t guard) {
-    int folder = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Calls visit(number) for each numbered entry of a folder of /proc, until it returns false; false
+// where the folder cannot be read or a visit returned false. No heap.
+template <typename Visit>
+bool eachNumberedEntry(const char* folderPath, Visit visit) {
+    int folder = open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         return false;
     }
-    int known = 0;
-    bool others = false;
+    bool complete = true;
     alignas(dirent64) char entries[4096];
-    for (ssize_t size; (size = getdents64(folder, entries, sizeof entries)) > 0;) {
-        for (ssize_t at = 0; at < size;) {
+    ssize_t size = 0;
+    while (complete && (size = getdents64(folder, entries, sizeof entries)) > 0) {
+        for (ssize_t at = 0; complete && at < size;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
             at += entry->d_reclen;
-            if (entry->d_name[0] == '.') {
-                continue;
+            if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') {
+                complete = visit(static_cast<pid_t>(std::atoi(entry->d_name)));
             }
-            const auto thread = static_cast<pid_t>(std::atoi(entry->d_name));
-            known += thread == exitingThread || thread == guard ? 1 : 0;
-            others = others || (thread != exitingThread && thread != guard);
         }
     }
     close(folder);
-    return known == 2 && !others;
+    return complete && size == 0;
+}
+
+// Whether the process's threads are the exiting one and the guard, and no other.
+bool onlyExitingThreadAndGuardLeft(pid_t guard) {
+    int known = 0;
+    const bool read = eachNumberedEntry("/proc/self/task", [&known, guard](pid_t thread) {
+        known += thread == exitingThread || thread == guard ? 1 : 0;
+        return thread == exitingThread || thread == guard;
+    });
+    return read && known == 2;
+}
+
+// When a task started, in clock ticks since boot (the 22nd field of its stat, counted after the
+// name, which may hold blanks); -1 where it cannot be read, as when it is gone.
+long long startTicks(const char* statPath) {
+    char stat[1024];
+    readProcFile(statPath, stat, sizeof stat);
+    const char* field = std::strrchr(stat, ')');
+    for (int skipped = 2; field && skipped < 22; skipped++) {
+        field = std::strchr(field + 1, ' ');
+    }
+    return field ? std::atoll(field + 1) : -1;
+}
+
+// Whether the task may share this process's memory: kcmp says so, or cannot tell (another user's
+// task, or a kernel without kcmp). One that is gone shares nothing.
+bool mayShareMemory(pid_t task) {
+    const long same = syscall(SYS_kcmp, getpid(), task, KCMP_VM, 0, 0);
+    return same == 0 || (same < 0 && errno != ESRCH);
+}
+
+// Whether any task of the process numbered `process` may share this process's memory.
+bool processMayShareMemory(pid_t process) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", process);
+    bool shares = false;
+    const bool read = eachNumberedEntry(path, [&shares](pid_t task) {
+        shares = mayShareMemory(task);
+        return !shares;
+    });
+    return shares || (!read && mayShareMemory(process));
+}
+
+// Whether no other process shares this one's memory: one made by clone(CLONE_VM) could wake the
+// exiting thread as a thread of this process could. This process's memory is its own since its
+// fork, so only a process started since then can share it; the clock's ticks are coarse, and a
+// process started in the same tick counts too.
+bool noOtherProcessSharesMemory() {
+    const long long forkedAt = startTicks("/proc/self/stat");
+    if (forkedAt < 0) {
+        return false;
+    }
+    const pid_t self = getpid();
+    return eachNumberedEntry("/proc", [forkedAt, self](pid_t process) {
+        if (process == self) {
+            return true;
+        }
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", process);
+        const long long started = startTicks(path);
+        return started < forkedAt || !processMayShareMemory(process);
+    });
 }
 
 // A handler of the program's may let a waiting thread go on (sem_post is allowed in one); the
@@ -143,13 +206,16 @@ bool programHandlesASignal() {
 
 // Proof that nothing will ever wake the exiting thread: it waits on a futex of the process's with
 // no time limit, without a break from before to after a moment when no other thread of the
-// process but the guard was left. A waiting thread starts no thread, and the guard starts none.
+// process but the guard was left, and no other process shared its memory. A waiting thread starts
+// no thread or process, and the guard starts none; a process that shares the memory is made only
+// by one that shares it.
 bool exitWaitsForGood(pid_t guard) {
     const ThreadReading before = readThread(exitingThread);
     if (!waitsOnPrivateFutexForever(before.syscall)) {
         return false;
     }
-    if (!onlyExitingThreadAndGuardLeft(guard) || programHandlesASignal()) {
+    if (!onlyExitingThreadAndGuardLeft(guard) || !noOtherProcessSharesMemory() ||
+        programHandlesASignal()) {
         return false;
     }
     return readThread(exitingThread) == before;

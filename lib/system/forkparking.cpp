@@ -1,11 +1,13 @@
 #include "system/forkparking.h"
 
-#include <chrono>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <cerrno>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 
-#include "graphics/geventqueue.h"
 #include "graphics/gthread.h"
 #include "graphics/qtgui.h"
 
@@ -13,70 +15,125 @@ namespace tolvanelib {
 
 namespace {
 
-// A GUI thread that is busy this long, or waits for the forking thread, is left as it is.
-const auto PARKING_LIMIT = std::chrono::seconds(2);
+// GLib's own, found in the process as Qt's dispatcher loaded it: the library does not link GLib.
+using PollFunction = int (*)(void* fds, unsigned count, int timeout);
+using DefaultContextFunction = void* (*)();
+using GetPollFunctionFunction = PollFunction (*)(void* context);
+using SetPollFunctionFunction = void (*)(void* context, PollFunction poll);
 
-enum class Parking { NONE, ASKED, PARKED };
-
-// The C library runs one fork's handlers at a time. Never destroyed: in the child, the condition
-// still counts the GUI thread, which is not there, among its waiters, and its destructor would
-// wait for it.
-struct ParkingState {
+// Never destroyed: in a child, the GUI thread that is not there may still count among the
+// condition's waiters, or hold the mutex.
+struct Gate {
     std::mutex mutex;
-    std::condition_variable changed;
-    Parking parking = Parking::NONE;
+    std::condition_variable forksDone;
+    // From just before the GUI thread's poll to just after it.
+    bool guiThreadWaitsForEvents = false;
+    // The poll is over: forks that begin now do not keep the GUI thread.
+    bool guiThreadLeaving = false;
+    int forksKeepingGuiThread = 0;
 };
 
-ParkingState& state() {
-    static auto* parkingState = new ParkingState();
-    return *parkingState;
+Gate& gate() {
+    static auto* sharedGate = new Gate();
+    return *sharedGate;
 }
 
-// On the GUI thread, from its queue. A fork that went on without it is already done.
-void waitForFork() {
-    ParkingState& s = state();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    if (s.parking != Parking::ASKED) {
-        return;
+PollFunction qtPoll = nullptr;
+
+// Whether the fork under way on this thread keeps the GUI thread.
+thread_local bool forkKeepsGuiThread = false;
+
+// The GUI thread's wait for events: GLib calls it without its context's lock, and Qt holds none
+// of its own around it.
+int pollUnlessForking(void* fds, unsigned count, int timeout) {
+    if (!GThread::iAmRunningOnTheQtGuiThread()) {
+        return qtPoll(fds, count, timeout);
     }
-    s.parking = Parking::PARKED;
-    s.changed.notify_all();
-    s.changed.wait(lock, [&s] { return s.parking != Parking::PARKED; });
-}
-
-// A forked child has no GUI thread, and an exiting process's GUI thread runs its queue no more.
-bool guiThreadCanPark() {
-    return GThread::qtGuiThreadExists() && !GThread::iAmRunningOnTheQtGuiThread() &&
-           QtGui::instance()->getApplication() && !QtGui::isForkedChild() && !QtGui::exitHasBegun();
-}
-
-void parkGuiThread() {
-    if (!guiThreadCanPark()) {
-        return;
-    }
-    ParkingState& s = state();
+    Gate& g = gate();
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.parking = Parking::ASKED;
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.guiThreadWaitsForEvents = true;
     }
-    GEventQueue::instance()->runOnQtGuiThreadAsync(waitForFork);
-    std::unique_lock<std::mutex> lock(s.mutex);
-    if (!s.changed.wait_for(lock, PARKING_LIMIT, [&s] { return s.parking == Parking::PARKED; })) {
-        s.parking = Parking::NONE;
+    const int result = qtPoll(fds, count, timeout);
+    const int pollError = errno;
+    std::unique_lock<std::mutex> lock(g.mutex);
+    g.guiThreadLeaving = true;
+    g.forksDone.wait(lock, [&g] { return g.forksKeepingGuiThread == 0; });
+    g.guiThreadWaitsForEvents = false;
+    g.guiThreadLeaving = false;
+    errno = pollError;
+    return result;
+}
+
+// A forked child has no GUI thread.
+void keepGuiThreadIfWaiting() {
+    if (QtGui::isForkedChild() || GThread::iAmRunningOnTheQtGuiThread()) {
+        return;
     }
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (g.guiThreadWaitsForEvents && !g.guiThreadLeaving) {
+        g.forksKeepingGuiThread++;
+        forkKeepsGuiThread = true;
+    }
+}
+
+// The child's copy of the flag: its own forks keep nothing.
+void forgetKeptGuiThread() {
+    forkKeepsGuiThread = false;
 }
 
 void releaseGuiThread() {
-    ParkingState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.parking = Parking::NONE;
-    s.changed.notify_all();
+    if (!forkKeepsGuiThread) {
+        return;
+    }
+    forkKeepsGuiThread = false;
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (--g.forksKeepingGuiThread == 0) {
+        g.forksDone.notify_all();
+    }
+}
+
+bool dispatcherIsGLibs() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+}
+
+template <typename Function>
+Function glibFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Qt's dispatcher on the GUI thread waits in GLib's default context.
+bool wrapGuiThreadPoll() {
+    if (!dispatcherIsGLibs()) {
+        return false;
+    }
+    auto defaultContext = glibFunction<DefaultContextFunction>("g_main_context_default");
+    auto getPoll = glibFunction<GetPollFunctionFunction>("g_main_context_get_poll_func");
+    auto setPoll = glibFunction<SetPollFunctionFunction>("g_main_context_set_poll_func");
+    if (!defaultContext || !getPoll || !setPoll) {
+        return false;
+    }
+    void* context = defaultContext();
+    qtPoll = getPoll(context);
+    if (!qtPoll) {
+        return false;
+    }
+    setPoll(context, pollUnlessForking);
+    return true;
 }
 
 } // namespace
 
 void parkGuiThreadAtForks() {
-    pthread_atfork(parkGuiThread, releaseGuiThread, nullptr);
+    static bool parked = false;
+    if (parked || !wrapGuiThreadPoll()) {
+        return;
+    }
+    parked = true;
+    pthread_atfork(keepGuiThreadIfWaiting, releaseGuiThread, forgetKeptGuiThread);
 }
 
 } // namespace tolvanelib
