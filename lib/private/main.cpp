@@ -32,6 +32,7 @@ extern "C" void exit(int status) noexcept {
 
 // Every exit handler of the process is registered here, Qt's libraries' and plugins' too, as the
 // program's own definition comes first; a forked child leaves Qt's out.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming): the C++ ABI's name
 extern "C" int __cxa_atexit(void (*handler)(void*), void* argument, void* library) noexcept {
     static const auto cLibraryRegistration =
         reinterpret_cast<tolvanelib::ExitHandlerRegistration>(dlsym(RTLD_NEXT, "__cxa_atexit"));

@@ -329,23 +329,9 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
            tolvanelib::isStackOverflow(info->si_addr);
 }
 
-// A crash signal that another thread sends waits until its thread holds no standard stream's
-// lock: the thread is alive and lets go of it once its write is done, where a stop would leave
-// the stream's buffer halfway through a change, other threads' lines in it written again by the
-// next writer. It waits too while either lock is halfway through a step (between taking the lock
-// and naming its holder, or between the two steps of letting it go), whose thread, this one or
-// another, would otherwise hold the lock for good with no name on it. A crash signal sent into
-// the library's own lock work waits for its end (deferSentCrash).
-bool sendAgainWhileStreamsBusy(int signal) {
-    const bool busy = tolvanelib::holdsStandardStreamLock() ||
-                      tolvanelib::streamLockUnnamed(stdout) ||
-                      tolvanelib::streamLockUnnamed(stderr);
-    return busy && tolvanelib::sendAgainSoon(signal);
-}
-
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
     if (tolvanelib::sentByAnother(signal, info, context) &&
-        (tolvanelib::deferSentCrash(signal) || sendAgainWhileStreamsBusy(signal))) {
+        (tolvanelib::deferSentCrash(signal) || tolvanelib::holdBackWhileStreamsBusy(signal))) {
         return;
     }
     handleFatalSignal(signal, stackOverflowed(signal, info), context);

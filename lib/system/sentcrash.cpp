@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "system/interruptedsyscall.h"
+#include "system/streamlocks.h"
 
 namespace tolvanelib {
 
@@ -23,6 +24,8 @@ pthread_key_t threadEndKey;
 bool threadEndKeySettable = false;
 
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t raisingAgain = 0;
+// Set once the thread's own function is over and its crash is due.
+__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t threadEnding = 0;
 
 pid_t currentThread() {
     return static_cast<pid_t>(syscall(SYS_gettid));
@@ -33,8 +36,15 @@ void* asValue(int signal) {
 }
 
 // A thread that ends before its signal came again crashes as it ends: the signal was meant for it.
+// It goes no further, so the crash is never lost with it: a stream lock that it still holds
+// never comes free, and it waits only while another thread is halfway through a lock's step.
 void crashAtThreadEnd(void* signal) {
-    raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
+    threadEnding = 1;
+    while (true) {
+        raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
+        timespec pause = {0, SEND_AGAIN_DELAY_NS};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // As raise() sends it: tgkill(process, this thread, signal), just done.
@@ -64,6 +74,24 @@ bool timerFor(int signal, timer_t& timer) {
     return madeFor == signal;
 }
 
+// The signal comes again a moment later, from the thread's timer, or as the thread ends, if it
+// ends first; false where no timer can be made.
+bool sendAgainSoon(int signal) {
+    if (threadEnding != 0) {
+        return true;
+    }
+    timer_t timer;
+    itimerspec once = {};
+    once.it_value.tv_nsec = SEND_AGAIN_DELAY_NS;
+    if (!timerFor(signal, timer) || timer_settime(timer, 0, &once, nullptr) != 0) {
+        return false;
+    }
+    if (threadEndKeySettable) {
+        pthread_setspecific(threadEndKey, asValue(signal));
+    }
+    return true;
+}
+
 } // namespace
 
 void prepareSentCrashes() {
@@ -87,17 +115,10 @@ bool sentByAnother(int signal, const siginfo_t* info, const void* context) {
     return call.readable && !sentToItself(call, signal);
 }
 
-bool sendAgainSoon(int signal) {
-    timer_t timer;
-    itimerspec once = {};
-    once.it_value.tv_nsec = SEND_AGAIN_DELAY_NS;
-    if (!timerFor(signal, timer) || timer_settime(timer, 0, &once, nullptr) != 0) {
-        return false;
-    }
-    if (threadEndKeySettable) {
-        pthread_setspecific(threadEndKey, asValue(signal));
-    }
-    return true;
+bool holdBackWhileStreamsBusy(int signal) {
+    const bool holds = holdsStandardStreamLock() && threadEnding == 0;
+    const bool halfway = streamLockUnnamed(stdout) || streamLockUnnamed(stderr);
+    return (holds || halfway) && sendAgainSoon(signal);
 }
 
 void raiseAgain(int signal) {

@@ -13,14 +13,20 @@ namespace tolvanelib {
 void prepareSentCrashes();
 
 // Async-signal-safe: whether the crash signal was sent, by another thread, another process, a
-// timer of sendAgainSoon's or raiseAgain. abort() raises SIGABRT on its own thread and must never
-// come back: a SIGABRT counts as sent only where the handler's context shows that the thread did
-// not just send it to itself (on x86-64).
+// timer of holdBackWhileStreamsBusy's or raiseAgain. abort() raises SIGABRT on its own thread and
+// must never come back: a SIGABRT counts as sent only where the handler's context shows that the
+// thread did not just send it to itself (on x86-64).
 bool sentByAnother(int signal, const siginfo_t* info, const void* context);
 
-// Async-signal-safe: the signal comes again to the calling thread a moment later, from a timer of
-// its own, or as the thread ends, if it ends first. False where no timer can be made.
-bool sendAgainSoon(int signal);
+// Async-signal-safe, for a sent crash signal: whether it must wait, and then it comes again to the
+// calling thread a moment later, from a timer of its own, or as the thread ends, if it ends
+// first. It waits while the thread holds a standard stream's lock: the thread is alive and lets go
+// of it once its write is done, where a stop would leave the stream's buffer halfway through a
+// change, other threads' lines in it to be written again by the next writer. It waits too while
+// either lock is halfway through a step (between taking the lock and naming its holder, or
+// between the two steps of letting it go), whose thread, this one or another, would otherwise hold
+// the lock for good with no name on it. False where no timer can be made: the crash goes on.
+bool holdBackWhileStreamsBusy(int signal);
 
 // Raises a crash signal held back earlier on the calling thread, as a sent one.
 void raiseAgain(int signal);

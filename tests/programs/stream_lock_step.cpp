@@ -5,7 +5,10 @@
 //     report, the program tells whether the lock was still taken, lets the thread go on and ends;
 //   stream_lock_step killed-in-step: the held thread itself gets a crash signal that another
 //     thread could have sent, then goes on; once the test has read its report, the program prints
-//     and ends.
+//     and ends;
+//   stream_lock_step ends-beside-step: a third thread gets a crash signal meanwhile, which must
+//     wait, and its function returns at once; once it has come to its end, the held thread goes
+//     on, and once the test has read the third thread's report, the program prints and ends.
 // Built twice: stream_lock_step_console includes the console header and so runs with the graphical
 // console, whose echo is off, so that no other thread takes standard output's lock.
 #ifdef WITH_CONSOLE
@@ -19,7 +22,9 @@
 #include <iostream>
 #include <pthread.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 #include "crashingwrites.h"
 #include "guiactions.h"
@@ -64,6 +69,61 @@ void takeLockForGood() {
     }
 }
 
+// Whether the thread is gone, or sleeps where a thread whose crash must wait sleeps at its end.
+bool atItsEnd(pid_t thread) {
+    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        return true;
+    }
+    long call = -1;
+    const bool read = std::fscanf(file, "%ld", &call) == 1;
+    std::fclose(file);
+    return read && call == SYS_clock_nanosleep;
+}
+
+// Whether the thread has the signal pending, as the kernel's status of it says.
+bool signalPending(pid_t thread, int signal) {
+    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/status";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        return false;
+    }
+    unsigned long long pending = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::sscanf(line, "SigPnd: %llx", &pending) == 1) {
+            break;
+        }
+    }
+    std::fclose(file);
+    return (pending & (1ULL << (signal - 1))) != 0;
+}
+
+// The target ends while the writer is held halfway through a step, with its crash still to come:
+// it returns only once its handler has taken the signal.
+void endBesideStep() {
+    std::atomic<pid_t> targetId{0};
+    std::atomic<bool> targetGoes{false};
+    std::thread target([&targetId, &targetGoes] {
+        targetId = static_cast<pid_t>(syscall(SYS_gettid));
+        while (!targetGoes) {
+        }
+    });
+    while (targetId == 0) {
+    }
+    pthread_kill(target.native_handle(), SIGSEGV);
+    while (signalPending(targetId, SIGSEGV)) {
+        pauseBriefly();
+    }
+    targetGoes = true;
+    target.detach();
+    while (!atItsEnd(targetId)) {
+        pauseBriefly();
+    }
+    letGo = true;
+}
+
 bool catchInStep(pthread_t writer) {
     for (int tries = 0; tries < MAX_TRIES && !caught; tries++) {
         int handled = signalsHandled;
@@ -87,7 +147,10 @@ int studentMain() {
         std::cerr << "never caught halfway" << std::endl;
         std::exit(1);
     }
-    if (mode == "killed-in-step") {
+    if (mode == "ends-beside-step") {
+        endBesideStep();
+    }
+    if (mode == "killed-in-step" || mode == "ends-beside-step") {
         writer.detach();
         waitForInputLine();
         std::printf("still printing\n");

@@ -1,6 +1,7 @@
 // A crash while a thread is halfway through a step of standard output's lock, without and with the
 // console: a crash on another thread leaves the lock to it, and a crash signal sent to the thread
-// itself waits until it is out of the step, so that the lock never stays taken with no holder.
+// itself waits until it is out of the step, so that the lock never stays taken with no holder; a
+// crash signal sent to a third thread that ends meanwhile still reports once the step is over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ TEST_P(StreamLockStepTest, NoCrashLeavesTheLockWithoutHolder) {
                     "halfway through a step of the C library's lock";
 #endif
 #ifdef TOLVANE_UNDER_ADDRESS_SANITIZER
-    if (c.mode == "killed-in-step") {
+    if (c.mode != "crash-beside") {
         GTEST_SKIP() << "a sent signal may stop a thread inside the sanitizer's own allocator, "
                         "whose locks no crash lets go";
     }
@@ -62,6 +63,7 @@ std::vector<StepCase> allCases() {
     for (std::string program : {"stream_lock_step", "stream_lock_step_console"}) {
         cases.push_back({"crash-beside", "the lock stayed with its holder\n", program});
         cases.push_back({"killed-in-step", "still printing\n", program});
+        cases.push_back({"ends-beside-step", "still printing\n", program});
     }
     return cases;
 }
