@@ -1,9 +1,11 @@
 // Programs whose end waits on their own threads or processes, without and
 // with the console: a global destructor that joins a thread still printing,
 // and a forked child that prints and exits, crashes, exits waiting for a lock
-// that no thread of it will let go, exits as the program starts, or has an exit
-// handler that waits a few seconds before it writes its line. Each must end
-// with its status, every line whole, no waiting handler cut short.
+// that no thread of it will let go, exits as the program starts, is one of many
+// forked by threads at once or beside a listener that keeps the GUI thread
+// busy, or has an exit handler that waits a few seconds before it writes its
+// line. Each must end with its status, every line whole, no waiting handler cut
+// short, and print nothing on standard error that the program did not print.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +45,12 @@ std::string forkOutput(const std::string& mode) {
     if (mode == "fork-at-start") {
         return "child ended with 7\n";
     }
+    if (mode == "fork-threads") {
+        return "parent before fork\n200 children ended with 7\n";
+    }
+    if (mode == "fork-beside-listener") {
+        return "parent before fork\n100 children ended with 7\n";
+    }
     if (isWaitingMode(mode)) {
         return "parent before fork\n" + handlerLine(mode) + "child ended with 7\n";
     }
@@ -70,7 +78,11 @@ std::vector<std::string> linesWritten(const std::string& folder) {
     return lines;
 }
 
-class ExitWaitsTest : public testing::TestWithParam<WaitCase> {};
+// A runtime folder of its own keeps Qt's start-up warning about a missing one off standard error.
+class ExitWaitsTest : public testing::TestWithParam<WaitCase> {
+protected:
+    TempFolder runtimeFolder;
+};
 
 TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
     const WaitCase& c = GetParam();
@@ -83,11 +95,17 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
         GTEST_SKIP() << "the sanitizer holds a signal's handler back until its thread leaves "
                         "the semaphore's wait, which only the handler ends";
     }
+    if (c.mode == "fork-clone-vm") {
+        GTEST_SKIP() << "the sanitizer's clone sets its state up afresh in the new process, as "
+                        "after a fork, and so in the memory it shares with the child";
+    }
 #endif
     TempFolder lineFiles;
+    childprocess::ChildOptions options;
+    options.environment = "XDG_RUNTIME_DIR=" + runtimeFolder.path;
     std::vector<ChildResult> results = childprocess::runChildren(
         childprocess::runsPerCase(),
-        {std::string(TOLVANE_PROGRAMS_DIR) + "/" + c.program, c.mode, lineFiles.path}, "");
+        {std::string(TOLVANE_PROGRAMS_DIR) + "/" + c.program, c.mode, lineFiles.path}, options);
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
@@ -98,8 +116,12 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
         } else {
             EXPECT_EQ(result.out, forkOutput(c.mode));
         }
+        // Qt's exit handlers, run in a child, warned of timers stopped from the wrong thread.
         if (c.mode == "fork-crash") {
             EXPECT_NE(result.err.find(SEGFAULT_LABEL), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("Qt internal warning"), std::string::npos) << result.err;
+        } else {
+            EXPECT_TRUE(result.err.empty()) << result.err.substr(0, 2000);
         }
     }
     if (isWaitingMode(c.mode)) {
@@ -111,8 +133,9 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
 std::vector<WaitCase> allCases() {
     std::vector<WaitCase> cases;
     for (std::string program : {"exit_waits", "exit_waits_console"}) {
-        for (std::string mode : {"logger", "logger-listener", "fork", "fork-crash",
-                                 "fork-held-lock", "fork-at-start"}) {
+        for (std::string mode :
+             {"logger", "logger-listener", "fork", "fork-crash", "fork-held-lock", "fork-at-start",
+              "fork-threads", "fork-beside-listener"}) {
             cases.push_back({program, mode});
         }
         for (const char* mode : WAITING_MODES) {

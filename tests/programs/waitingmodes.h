@@ -8,7 +8,7 @@
 
 const char* const WAITING_MODES[] = {
     "fork-atexit-sleep", "fork-destructor-sleep", "fork-grandchild", "fork-pipe",
-    "fork-condition",    "fork-thread-join",      "fork-signal"};
+    "fork-condition",    "fork-thread-join",      "fork-signal",     "fork-clone-vm"};
 
 inline bool isWaitingMode(const std::string& mode) {
     return std::find(std::begin(WAITING_MODES), std::end(WAITING_MODES), mode) !=
