@@ -1,6 +1,7 @@
 // The real game under an X server: answers are typed into its console window and the board is
 // played with the mouse through xdotool; the console's echo on standard output is the record.
 #include "solver.h"
+#include "support/machineload.h"
 #include "support/shippedpuzzles.h"
 #include "support/tempfolder.h"
 
@@ -27,8 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Only a guard against a game that never shows what is waited for: in the stress run's crowd
-// (load near 150 on 8 processors) the game was seen to take over 30 s to print its first menu.
+// Only a guard against a game that never shows what is waited for, on an idle machine; a wait
+// grows with the machine's load. In the stress run's crowd (load near 150 on 8 processors) the
+// game was seen to take over 30 s to print its first menu; beside 16 busy loops as well (load
+// near 330), it printed nothing in 90 s.
 const int WAIT_MS = 90000;
 const int CELL = 200;
 
@@ -72,9 +75,12 @@ ToolResult runTool(const std::vector<std::string>& command) {
 }
 
 bool waitFor(const std::function<bool()>& condition, int limitMs = WAIT_MS) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        double elapsedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (elapsedMs > limitMs && elapsedMs > limitMs * machineload::slowdown()) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
