@@ -26,6 +26,7 @@
 #include "console/consolewindow.h"
 #include "graphics/gthread.h"
 #include "guibenchmain.h"
+#include "loadaverage.h"
 
 namespace {
 
@@ -123,16 +124,6 @@ double appendDirectly(const std::vector<std::string>& all,
         seconds = secondsSince(start);
     });
     return seconds;
-}
-
-// The machine's load average over the last minute. The ratio depends on it:
-// on an idle machine each hand-over may have to wake a sleeping processor.
-// The benchmark's own busy threads count in it too.
-double loadAverage() {
-    std::ifstream loadavg("/proc/loadavg");
-    double lastMinute = 0;
-    loadavg >> lastMinute;
-    return lastMinute;
 }
 
 // Times the console, its text emptied first, and the baseline in every

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <spawn.h>
 #include <sstream>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "graphics/gthread.h"
+#include "loadaverage.h"
 #include "plain/forkbench.h"
 
 #include "guibenchmain.h"
@@ -191,13 +191,6 @@ double median(std::vector<double>& values) {
 
 double worst(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
-}
-
-double loadAverage() {
-    std::ifstream loadavg("/proc/loadavg");
-    double lastMinute = 0;
-    loadavg >> lastMinute;
-    return lastMinute;
 }
 
 struct RowTimes {
