@@ -54,6 +54,7 @@ set(TOLVANE_LAYER_runtime
     system/crashreleasedmutex.cpp system/crashreleasedmutex.h
     system/exceptions.cpp system/exceptions.h
     system/forkedchildend.cpp system/forkedchildend.h
+    system/exitonce.cpp system/exitonce.h
     system/forkparking.cpp system/forkparking.h
     system/interruptedsyscall.cpp system/interruptedsyscall.h
     system/os.cpp system/os.h

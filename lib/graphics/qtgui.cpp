@@ -14,6 +14,7 @@
 #include "private/init.h"
 #include "system/error.h"
 #include "system/exceptions.h"
+#include "system/exitonce.h"
 #include "system/forkedchildend.h"
 #include "system/forkparking.h"
 #include "system/streamlocks.h"
@@ -33,6 +34,7 @@ const char* const QT_MESSAGE_PATTERN = "Qt internal warning: %{message}\n"
 // The C library's exit, reached past the program's own exit, which sends a
 // library program's calls to the library's exit routine (private/main.cpp).
 [[noreturn]] void exitThroughProcessExit(int status) {
+    tolvanelib::enterExitOnce();
     using ExitFunction = void (*)(int);
     static auto cLibraryExit = reinterpret_cast<ExitFunction>(dlsym(RTLD_NEXT, "exit"));
     if (cLibraryExit) {
@@ -125,7 +127,10 @@ bool QVUMApplication::notify(QObject* receiver, QEvent* event) {
 // Queued even when the signal comes from the GUI thread itself, which sends
 // it for the functions left after the one it takes.
 QtGui::QtGui() {
-    pthread_atfork(nullptr, nullptr, [] { _forkedChild = true; });
+    pthread_atfork(nullptr, nullptr, [] {
+        _forkedChild = true;
+        tolvanelib::forgetExitsInForkedChild();
+    });
     connect(GEventQueue::instance(), &GEventQueue::eventReady, this, &QtGui::processEventFromQueue,
             Qt::QueuedConnection);
 }
@@ -138,34 +143,54 @@ QtGui* QtGui::instance() {
     return _instance;
 }
 
+// A program whose exit is switched off, and has no application to end, gets the library's error
+// before anything ends.
 void QtGui::exitGraphics(int status) {
-    if (_forkedChild) {
-        exitProcess(status);
+    if (!_app && !_exitHasBegun && !_forkedChild && !tolvanelib::exitEnabled()) {
+        std::__tolvanelib__exitLibrary(status);
     }
-    if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
-        carryExitToGuiThread([this, status] { exitGraphics(status); });
-    }
-    if (_app) {
-        beginExit();
-    }
-    if (status == WINDOW_CLOSE_EXIT_STATUS) {
-        writeCloseText();
-        status = 0;
-    }
-    if (_app) {
-        exitProcess(status);
-    }
-    std::__tolvanelib__exitLibrary(status);
+    endProcess({true, status});
 }
 
-// A forked child has no GUI thread: it exits as a program without the library would.
 void QtGui::exitProcess(int status) {
+    endProcess({false, status});
+}
+
+// Exits that meet end the process once, as the first one asked. With a Qt application the GUI
+// thread carries that exit out: another thread hands its own over, or stops for good where an
+// exit came first. An exit handler that exits again goes on as the C library's exit would.
+void QtGui::endProcess(tolvanelib::ExitRequest request) {
     if (_forkedChild) {
-        tolvanelib::endForkedChildIfItsExitWaitsForGood(status);
-        exitThroughProcessExit(status);
+        tolvanelib::endForkedChildIfItsExitWaitsForGood(request.status);
+        exitThroughProcessExit(request.status);
     }
-    if (_app && !GThread::iAmRunningOnTheQtGuiThread()) {
-        carryExitToGuiThread([status] { exitProcess(status); });
+    if (tolvanelib::exitRunsHere()) {
+        carryOutExit(request);
+    }
+    bool callersOwn = false;
+    const tolvanelib::ExitRequest first = tolvanelib::claimExit(request, &callersOwn);
+    if (!GThread::iAmRunningOnTheQtGuiThread()) {
+        if (callersOwn && _app) {
+            carryExitToGuiThread([first] { endProcess(first); });
+        }
+        if (!callersOwn || _exitHasBegun) {
+            flushStandardStreams();
+            native_thread_park();
+        }
+    }
+    carryOutExit(first);
+}
+
+void QtGui::carryOutExit(tolvanelib::ExitRequest request) {
+    int status = request.status;
+    if (request.throughGraphics) {
+        if (_app) {
+            beginExit();
+        }
+        if (status == WINDOW_CLOSE_EXIT_STATUS) {
+            writeCloseText();
+            status = 0;
+        }
     }
     if (_app) {
         beginExit();

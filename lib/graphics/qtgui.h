@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "system/exitonce.h"
+
 // The process's Qt application.
 class QVUMApplication : public QApplication {
     Q_OBJECT
@@ -28,7 +30,8 @@ public:
 
     // Every end of the process comes here. With a Qt application the process
     // exits on the GUI thread, never under it: another thread first shows its
-    // own pending output, then hands the exit over and stops.
+    // own pending output, then hands the exit over and stops. Of exits that
+    // meet, the first one ends the process and every other caller stops.
     [[noreturn]] static void exitProcess(int status);
     // True from the moment the GUI thread starts to end the process.
     static bool exitHasBegun();
@@ -51,6 +54,8 @@ public slots:
 private:
     QtGui();
 
+    [[noreturn]] static void endProcess(tolvanelib::ExitRequest request);
+    [[noreturn]] static void carryOutExit(tolvanelib::ExitRequest request);
     [[noreturn]] static void carryExitToGuiThread(std::function<void()> exitOnGuiThread);
     static void beginExit();
 

@@ -285,13 +285,33 @@ void endProcessAfterCrash(int signal, std::string_view report) {
     native_thread_park();
 }
 
+// A sent crash signal held back until its thread's function was over: the thread holds nothing of
+// the library's or the streams' any more, and ends once the report is out.
+void reportCrashAtThreadEnd(std::string_view report) {
+    const bool taken =
+        !QtGui::exitHasBegun() &&
+        tolvanelib::handCrashToGuiThread(report, GThread::iAmRunningOnTheStudentThread(), false);
+    if (!taken) {
+        tolvanelib::flushStreamUnlessStuck(stdout);
+        writeToRealStandardError(report);
+    }
+    interruptIfDebug();
+    tolvanelib::crashTakenAtThreadEnd();
+}
+
 // The handlers stay in place: any other thread that crashes later reports too. A forked child
-// has no GUI thread to go on with: a crash ends it, as it would without the library.
-void handleFatalSignal(int signal, bool stackOverflow, const void* context) {
+// has no GUI thread to go on with: a crash ends it, as it would without the library. Nor does a
+// crash signal from another process, which asks for the program's end.
+void handleFatalSignal(int signal, bool stackOverflow, const void* context,
+                       bool fromOutside = false) {
     threadStopped = true;
     const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
-    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild()) {
+    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild() || fromOutside) {
         endProcessAfterCrash(signal, report.view());
+        return;
+    }
+    if (tolvanelib::crashDueAtThreadEnd()) {
+        reportCrashAtThreadEnd(report.view());
         return;
     }
     stopThreadAfterCrash(report.view(), context);
@@ -329,12 +349,22 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
            tolvanelib::isStackOverflow(info->si_addr);
 }
 
+// A signal sent from within the process to a thread whose crash was already reported as it ended
+// asks for nothing more.
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
-    if (tolvanelib::sentByAnother(signal, info, context) &&
-        (tolvanelib::deferSentCrash(signal) || tolvanelib::holdBackWhileStreamsBusy(signal))) {
-        return;
+    if (tolvanelib::sentByAnother(signal, info, context)) {
+        if (tolvanelib::sentByAnotherProcess(info)) {
+            tolvanelib::noteCrashFromOutside();
+        } else if (tolvanelib::crashAlreadyTakenAtThreadEnd() &&
+                   !tolvanelib::crashFromOutsideHere()) {
+            return;
+        }
+        if (tolvanelib::deferSentCrash(signal) || tolvanelib::holdBackWhileStreamsBusy(signal)) {
+            return;
+        }
     }
-    handleFatalSignal(signal, stackOverflowed(signal, info), context);
+    handleFatalSignal(signal, stackOverflowed(signal, info), context,
+                      tolvanelib::crashFromOutsideHere());
 }
 
 // The handler runs on the thread's signal stack, as its own stack may be used up. A system call

@@ -26,6 +26,11 @@ bool threadEndKeySettable = false;
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t raisingAgain = 0;
 // Set once the thread's own function is over and its crash is due.
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t threadEnding = 0;
+// Set once the crash due at the thread's end has been reported.
+__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t crashTakenAtEnd =
+    0;
+// Set while a crash signal from another process waits on this thread.
+__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t fromOutside = 0;
 
 pid_t currentThread() {
     return static_cast<pid_t>(syscall(SYS_gettid));
@@ -33,18 +38,6 @@ pid_t currentThread() {
 
 void* asValue(int signal) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(signal));
-}
-
-// A thread that ends before its signal came again crashes as it ends: the signal was meant for it.
-// It goes no further, so the crash is never lost with it: a stream lock that it still holds
-// never comes free, and it waits only while another thread is halfway through a lock's step.
-void crashAtThreadEnd(void* signal) {
-    threadEnding = 1;
-    while (true) {
-        raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
-        timespec pause = {0, SEND_AGAIN_DELAY_NS};
-        nanosleep(&pause, nullptr);
-    }
 }
 
 // As raise() sends it: tgkill(process, this thread, signal), just done.
@@ -56,9 +49,10 @@ bool sentToItself(const FinishedSyscall& call, int signal) {
 }
 
 // The thread's timer, made for the signal it sends at its first use, and made again for another.
+__attribute__((tls_model("initial-exec"))) thread_local timer_t again;
+__attribute__((tls_model("initial-exec"))) thread_local int madeFor = 0;
+
 bool timerFor(int signal, timer_t& timer) {
-    thread_local timer_t again;
-    thread_local int madeFor = 0;
     if (madeFor != signal) {
         if (madeFor != 0) {
             timer_delete(again);
@@ -72,6 +66,14 @@ bool timerFor(int signal, timer_t& timer) {
     }
     timer = again;
     return madeFor == signal;
+}
+
+// A thread that ends leaves no timer behind.
+void forgetTimer() {
+    if (madeFor != 0) {
+        timer_delete(again);
+        madeFor = 0;
+    }
 }
 
 // The signal comes again a moment later, from the thread's timer, or as the thread ends, if it
@@ -92,6 +94,21 @@ bool sendAgainSoon(int signal) {
     return true;
 }
 
+// A thread that ends before its signal came again crashes as it ends: the signal was meant for it.
+// It ends only once the crash has been reported, so the crash is never lost with it, and waits
+// only while another thread is halfway through a lock's step. Then it ends, so that a join of it
+// returns.
+void crashAtThreadEnd(void* signal) {
+    threadEnding = 1;
+    raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
+    while (crashTakenAtEnd == 0) {
+        timespec pause = {0, SEND_AGAIN_DELAY_NS};
+        nanosleep(&pause, nullptr);
+        raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
+    }
+    forgetTimer();
+}
+
 } // namespace
 
 void prepareSentCrashes() {
@@ -108,11 +125,40 @@ bool sentByAnother(int signal, const siginfo_t* info, const void* context) {
     if (!info || info->si_code > 0) {
         return false;
     }
-    if (raisingAgain != 0 || signal != SIGABRT) {
+    if (raisingAgain != 0) {
         return true;
     }
     const FinishedSyscall call = syscallJustFinished(context);
-    return call.readable && !sentToItself(call, signal);
+    if (!call.readable) {
+        return signal != SIGABRT;
+    }
+    return !sentToItself(call, signal);
+}
+
+bool sentByAnotherProcess(const siginfo_t* info) {
+    const bool sender =
+        info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
+    return sender && info->si_pid != getpid();
+}
+
+void noteCrashFromOutside() {
+    fromOutside = 1;
+}
+
+bool crashFromOutsideHere() {
+    return fromOutside != 0;
+}
+
+bool crashDueAtThreadEnd() {
+    return threadEnding != 0;
+}
+
+void crashTakenAtThreadEnd() {
+    crashTakenAtEnd = 1;
+}
+
+bool crashAlreadyTakenAtThreadEnd() {
+    return crashTakenAtEnd != 0;
 }
 
 bool holdBackWhileStreamsBusy(int signal) {

@@ -13,10 +13,28 @@ namespace tolvanelib {
 void prepareSentCrashes();
 
 // Async-signal-safe: whether the crash signal was sent, by another thread, another process, a
-// timer of holdBackWhileStreamsBusy's or raiseAgain. abort() raises SIGABRT on its own thread and
-// must never come back: a SIGABRT counts as sent only where the handler's context shows that the
-// thread did not just send it to itself (on x86-64).
+// timer of holdBackWhileStreamsBusy's or raiseAgain. A signal that the thread raises on itself
+// (raise, abort, pthread_kill or tgkill of its own id) is its own crash and must never come back:
+// it counts as sent only where the handler's context shows that the thread did not just send it to
+// itself. Where the context cannot be read (off x86-64), a SIGABRT counts as the thread's own and
+// every other signal as sent.
 bool sentByAnother(int signal, const siginfo_t* info, const void* context);
+
+// Async-signal-safe, for a sent crash signal: whether another process sent it (kill, sigqueue or
+// tgkill from outside), which ends the program whichever thread the kernel gave it to.
+bool sentByAnotherProcess(const siginfo_t* info);
+
+// Async-signal-safe: the calling thread has a crash signal from another process, which still ends
+// the program where it is held back and comes again.
+void noteCrashFromOutside();
+bool crashFromOutsideHere();
+
+// Async-signal-safe: whether the calling thread's own function is over and the crash held back
+// for it is due as it ends. Once that crash is reported (crashTakenAtThreadEnd), the thread ends,
+// so that a join of it returns, and no later sent signal of this process reports it again.
+bool crashDueAtThreadEnd();
+void crashTakenAtThreadEnd();
+bool crashAlreadyTakenAtThreadEnd();
 
 // Async-signal-safe, for a sent crash signal: whether it must wait, and then it comes again to the
 // calling thread a moment later, from a timer of its own, or as the thread ends, if it ends

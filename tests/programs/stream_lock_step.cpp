@@ -3,9 +3,8 @@
 // of a signal, as a busy machine can hold a thread there for long, in the way its argument names:
 //   stream_lock_step crash-beside: another thread crashes meanwhile; once the test has read the
 //     report, the program tells whether the lock was still taken, lets the thread go on and ends;
-//   stream_lock_step killed-in-step: the held thread itself gets a crash signal that another
-//     thread could have sent, then goes on; once the test has read its report, the program prints
-//     and ends;
+//   stream_lock_step killed-in-step: the program's thread sends the held thread a crash signal,
+//     then lets it go on; once the test has read its report, the program prints and ends;
 //   stream_lock_step ends-beside-step: a third thread gets a crash signal meanwhile, which must
 //     wait, and its function returns at once; once it has come to its end, the held thread goes
 //     on, and once the test has read the third thread's report, the program prints and ends.
@@ -41,6 +40,7 @@ std::atomic<bool> stopWriting{false};
 std::atomic<int> signalsHandled{0};
 std::atomic<bool> caught{false};
 std::atomic<bool> letGo{false};
+std::atomic<bool> crashSent{false};
 
 void pauseBriefly() {
     timespec step = {0, 100000};
@@ -51,13 +51,11 @@ void pauseBriefly() {
 void holdIfHalfwayThroughStep(int /*signal*/) {
     if (!caught && tolvanelib::streamLockUnnamed(stdout)) {
         caught = true;
-        if (mode == "killed-in-step") {
-            raise(SIGSEGV);
-        } else {
-            while (!letGo) {
-                pauseBriefly();
-            }
+        while (!letGo && !crashSent) {
+            pauseBriefly();
         }
+        // A signal sent before crashSent came is taken at the latest as this call returns.
+        pauseBriefly();
     }
     signalsHandled++;
 }
@@ -149,6 +147,10 @@ int studentMain() {
     }
     if (mode == "ends-beside-step") {
         endBesideStep();
+    }
+    if (mode == "killed-in-step") {
+        pthread_kill(writer.native_handle(), SIGSEGV);
+        crashSent = true;
     }
     if (mode == "killed-in-step" || mode == "ends-beside-step") {
         writer.detach();

@@ -137,6 +137,9 @@ struct ChildOptions {
     // Standard output goes to a regular file instead of a pipe, as `program >file` sends it; `out`
     // holds what the file holds once the child has ended.
     bool outputToFile = false;
+    // Once the trigger is seen, this signal goes to the child from this process, as `kill` from a
+    // shell sends it, instead of a line.
+    int signalOnTrigger = 0;
 };
 
 inline size_t occurrences(const std::string& text, const std::string& part) {
@@ -245,7 +248,13 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
                 open--;
             }
         }
-        if (inPipe[1] >= 0) {
+        if (inPipe[1] >= 0 && options.signalOnTrigger != 0) {
+            if (occurrences(watched, trigger) >= wanted) {
+                kill(pid, options.signalOnTrigger);
+                close(inPipe[1]);
+                inPipe[1] = -1;
+            }
+        } else if (inPipe[1] >= 0) {
             size_t seen = occurrences(watched, trigger);
             size_t due = options.linePerTrigger ? std::min(seen, wanted) : seen >= wanted ? 1 : 0;
             for (; linesSent < due && write(inPipe[1], "quit\n", 5) == 5; linesSent++) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
+#include <sched.h>
 
 namespace machineload {
 
@@ -16,13 +16,24 @@ inline int timeoutScale() {
     return factor > 0 ? factor : 1;
 }
 
+// The processors this process may run on, as `taskset` or a container's limit leaves them, not
+// all those of the machine.
+inline int processors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return 1;
+    }
+    return std::max(1, CPU_COUNT(&allowed));
+}
+
 // The timeout scale times the tasks waiting for each processor, never less than it: the load
 // average, or the tasks this process has just started itself when they are more (the average
 // takes a minute to see them).
 inline double slowdown(int tasksStarted = 0) {
     double load = 0;
     getloadavg(&load, 1);
-    double processors = std::max(1u, std::thread::hardware_concurrency());
+    double processors = machineload::processors();
     return timeoutScale() * std::max(1.0, std::max(load, double(tasksStarted)) / processors);
 }
 

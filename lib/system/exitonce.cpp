@@ -1,0 +1,61 @@
+#include "system/exitonce.h"
+
+#include <atomic>
+#include <cstdint>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "graphics/gthread.h"
+
+namespace tolvanelib {
+
+namespace {
+
+// A request packed in one word, so that the first is taken whole: 0 is none yet.
+const std::uint64_t CLAIMED = std::uint64_t(1) << 63;
+const std::uint64_t THROUGH_GRAPHICS = std::uint64_t(1) << 32;
+
+std::atomic<std::uint64_t> firstRequest{0};
+std::atomic<pid_t> exitingThread{0};
+
+pid_t currentThread() {
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+std::uint64_t packed(ExitRequest request) {
+    return CLAIMED | (request.throughGraphics ? THROUGH_GRAPHICS : 0) |
+           static_cast<std::uint32_t>(request.status);
+}
+
+ExitRequest unpacked(std::uint64_t word) {
+    return {(word & THROUGH_GRAPHICS) != 0,
+            static_cast<int>(static_cast<std::uint32_t>(word & 0xffffffffu))};
+}
+
+} // namespace
+
+ExitRequest claimExit(ExitRequest request, bool* callersOwn) {
+    std::uint64_t first = 0;
+    *callersOwn = firstRequest.compare_exchange_strong(first, packed(request));
+    return *callersOwn ? request : unpacked(first);
+}
+
+bool exitRunsHere() {
+    return exitingThread.load() == currentThread();
+}
+
+void enterExitOnce() {
+    const pid_t self = currentThread();
+    pid_t running = 0;
+    if (exitingThread.compare_exchange_strong(running, self) || running == self) {
+        return;
+    }
+    native_thread_park();
+}
+
+void forgetExitsInForkedChild() {
+    firstRequest = 0;
+    exitingThread = 0;
+}
+
+} // namespace tolvanelib
