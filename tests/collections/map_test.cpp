@@ -19,7 +19,7 @@ auto keys(const Collection& collection) {
     return std::vector<Key>(collection.begin(), collection.end());
 }
 
-std::vector<int> contents(const Vector<int>& v) {
+std::vector<int> valuesOf(const Vector<int>& v) {
     return std::vector<int>(v.begin(), v.end());
 }
 
@@ -32,7 +32,7 @@ TEST(Map, KeysAscendAndValuesFollowThem) {
     map.put("c", 3);
     map.put("B", 0);
     EXPECT_EQ(keys(map), (std::vector<std::string>{"B", "a", "b", "c"}));
-    EXPECT_EQ(contents(map.values()), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(valuesOf(map.values()), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(map.firstKey(), "B");
     EXPECT_EQ(map.size(), 4);
 }

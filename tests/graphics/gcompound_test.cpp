@@ -26,7 +26,7 @@ void pauseHere() {
     GThread::getCurrentThread()->sleep(0);
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
+bool waitHereUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         PaintRecorder* window = nullptr;
         GThread::runOnQtGuiThread([&window] { window = host(); });
-        ASSERT_TRUE(waitUntil([window] { return window->paints > 0; }));
+        ASSERT_TRUE(waitHereUntil([window] { return window->paints > 0; }));
         GThread::runOnQtGuiThread([this] {
             recorder = new PaintRecorder;
             recorder->setParent(host());
@@ -69,7 +69,7 @@ protected:
         compound.setWidget(recorder);
         // The first paints after show come on their own; count from after them, and after the
         // window's own paints that its show still has queued.
-        ASSERT_TRUE(waitUntil([this] { return recorder->paints > 0; }));
+        ASSERT_TRUE(waitHereUntil([this] { return recorder->paints > 0; }));
         GThread::runOnQtGuiThread([] { QCoreApplication::processEvents(); });
     }
 

@@ -26,7 +26,7 @@ struct DiffWindow {
     QTextEdit* bottom = nullptr;
 };
 
-std::set<QWidget*> comparisonWindows() {
+std::set<QWidget*> outputComparisonWindows() {
     std::set<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle() == "Compare Output") {
@@ -39,11 +39,11 @@ std::set<QWidget*> comparisonWindows() {
 // Opens a comparison window and finds it among the top-level widgets.
 DiffWindow showDiff(const std::string& text1, const std::string& text2) {
     std::set<QWidget*> before;
-    onGui([&] { before = comparisonWindows(); });
+    onGui([&] { before = outputComparisonWindows(); });
     GDiffGui::showDialog("Expected Output", text1, "Your Output", text2);
     DiffWindow found;
     onGui([&] {
-        for (QWidget* window : comparisonWindows()) {
+        for (QWidget* window : outputComparisonWindows()) {
             if (before.count(window) == 0) {
                 found.window = window;
             }

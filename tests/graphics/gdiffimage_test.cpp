@@ -77,7 +77,7 @@ struct DiffImageWindow {
     QWidget* spacer = nullptr;
 };
 
-std::set<QWidget*> comparisonWindows() {
+std::set<QWidget*> imageComparisonWindows() {
     std::set<QWidget*> windows;
     onGui([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -102,7 +102,7 @@ Widget* childNamed(QWidget* window, const char* prefix) {
 // Runs an action that should open one comparison window, and finds that window.
 template <typename Action>
 DiffImageWindow openedBy(Action action) {
-    std::set<QWidget*> before = comparisonWindows();
+    std::set<QWidget*> before = imageComparisonWindows();
     action();
     DiffImageWindow found;
     onGui([&] {
@@ -429,9 +429,9 @@ TEST(GDiffImageTest, NullCanvasAndUnloadableFilesRaiseAndOpenNoWindow) {
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.expectedMessage, PASSED);
-        std::set<QWidget*> before = comparisonWindows();
+        std::set<QWidget*> before = imageComparisonWindows();
         EXPECT_EQ(messageOf(c.action), c.expectedMessage);
-        EXPECT_EQ(comparisonWindows(), before) << c.expectedMessage;
+        EXPECT_EQ(imageComparisonWindows(), before) << c.expectedMessage;
     }
 }
 
@@ -472,8 +472,8 @@ TEST(GWindowCompareToImageTest, ComparesAFileWithTheWindowsCanvas) {
     EXPECT_TRUE(showsLabel(diff.window, "(x=2, y=2) expected: white actual: red"));
 
     std::string missing = folder.path + "/missing.png";
-    std::set<QWidget*> before = comparisonWindows();
+    std::set<QWidget*> before = imageComparisonWindows();
     EXPECT_EQ(messageOf([&] { window.compareToImage(missing); }),
               messageOf([&] { GCanvas unloadable(missing); }));
-    EXPECT_EQ(comparisonWindows(), before);
+    EXPECT_EQ(imageComparisonWindows(), before);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-QTableWidget* qtTableOf(const GTable& table) {
+QTableWidget* tableWidgetOf(const GTable& table) {
     return static_cast<QTableWidget*>(table.getWidget());
 }
 
@@ -45,7 +45,7 @@ TEST(GTableTest, ANewTableIsHiddenEmptyEditableAndSelectsNothing) {
     EXPECT_TRUE(table.rowColumnHeadersVisible());
     EXPECT_EQ(table.getColumnHeaderStyle(), GTable::HEADER_NONE);
     onGui(
-        [&] { EXPECT_EQ(qtTableOf(table)->selectionMode(), QAbstractItemView::SingleSelection); });
+        [&] { EXPECT_EQ(tableWidgetOf(table)->selectionMode(), QAbstractItemView::SingleSelection); });
 
     EXPECT_EQ(table.getSelectedCell(), GridLocation(-1, -1));
     EXPECT_FALSE(table.hasSelectedCell());
@@ -61,8 +61,8 @@ TEST(GTableTest, CellsHoldTextUntilClearedAndLiveInTheQtWidget) {
     GTable table(2, 3);
     table.set(1, 2, "grüße");
     EXPECT_EQ(table.get(1, 2), "grüße");
-    onGui([&] { EXPECT_EQ(qtTableOf(table)->item(1, 2)->text(), QString("grüße")); });
-    onGui([&] { qtTableOf(table)->item(1, 2)->setText("from Qt"); });
+    onGui([&] { EXPECT_EQ(tableWidgetOf(table)->item(1, 2)->text(), QString("grüße")); });
+    onGui([&] { tableWidgetOf(table)->item(1, 2)->setText("from Qt"); });
     EXPECT_EQ(table.get(1, 2), "from Qt");
 
     table.set(0, 0, std::string("before\0after", 12));
@@ -134,8 +134,8 @@ TEST(GTableTest, ResizeNeverHoldsMoreCellsThanEitherSize) {
 TEST(GTableTest, CountsFollowTheQtModelWhoeverChangesIt) {
     GTable table(1, 1);
     onGui([&] {
-        qtTableOf(table)->setRowCount(5);
-        qtTableOf(table)->insertColumn(0);
+        tableWidgetOf(table)->setRowCount(5);
+        tableWidgetOf(table)->insertColumn(0);
     });
     EXPECT_EQ(table.numRows(), 5);
     EXPECT_EQ(table.numCols(), 2);
@@ -163,8 +163,8 @@ TEST(GTableTest, ColumnHeadersByLettersOrNumbers) {
     table.setColumnHeaderStyle(GTable::HEADER_NONE);
     EXPECT_FALSE(table.rowColumnHeadersVisible());
     onGui([&] {
-        EXPECT_TRUE(qtTableOf(table)->horizontalHeader()->isHidden());
-        EXPECT_TRUE(qtTableOf(table)->verticalHeader()->isHidden());
+        EXPECT_TRUE(tableWidgetOf(table)->horizontalHeader()->isHidden());
+        EXPECT_TRUE(tableWidgetOf(table)->verticalHeader()->isHidden());
     });
     table.setColumnHeaderStyle(GTable::HEADER_LETTERS);
     EXPECT_TRUE(table.rowColumnHeadersVisible());
@@ -200,7 +200,7 @@ TEST(GTableTest, SelectionIsOneCellAtMost) {
     EXPECT_EQ(column, 0);
     EXPECT_EQ(table.getSelectedRow(), 0);
     EXPECT_EQ(table.getSelectedColumn(), 0);
-    onGui([&] { EXPECT_EQ(qtTableOf(table)->selectionModel()->selectedIndexes().size(), 1); });
+    onGui([&] { EXPECT_EQ(tableWidgetOf(table)->selectionModel()->selectedIndexes().size(), 1); });
 
     table.setSelectedCellValue("corner");
     EXPECT_EQ(table.get(0, 0), "corner");
@@ -217,7 +217,7 @@ TEST(GTableTest, EditableTogglesTheEditTriggers) {
     EXPECT_FALSE(table.isEditable());
     table.setEditable(true);
     EXPECT_TRUE(table.isEditable());
-    onGui([&] { EXPECT_EQ(int(qtTableOf(table)->editTriggers()), 27); });
+    onGui([&] { EXPECT_EQ(int(tableWidgetOf(table)->editTriggers()), 27); });
 }
 
 TEST(GTableTest, RowHeightsAndColumnWidthsArePixels) {

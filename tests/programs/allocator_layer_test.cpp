@@ -85,7 +85,7 @@ void PrintTo(const UseCase& c, std::ostream* out) {
     *out << (c.console ? "console, " : "") << c.use.name;
 }
 
-std::string caseName(const testing::TestParamInfo<UseCase>& info) {
+std::string useName(const testing::TestParamInfo<UseCase>& info) {
     std::string name = (info.param.console ? "console_" : "") + info.param.use.name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
@@ -159,6 +159,6 @@ TEST_P(AllocatorLayerTest, LeavesTheProgramItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, AllocatorLayerTest,
-                         testing::ValuesIn(withAndWithoutConsole<UseCase>(USES)), caseName);
+                         testing::ValuesIn(withAndWithoutConsole<UseCase>(USES)), useName);
 
 } // namespace

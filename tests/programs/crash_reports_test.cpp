@@ -87,7 +87,7 @@ void PrintTo(const CrashCase& c, std::ostream* out) {
     *out << (c.console ? "console, " : "") << c.shape.name;
 }
 
-std::string caseName(const testing::TestParamInfo<CrashCase>& info) {
+std::string crashName(const testing::TestParamInfo<CrashCase>& info) {
     std::string name = (info.param.console ? "console_" : "plain_") + info.param.shape.name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
@@ -157,6 +157,6 @@ TEST_P(CrashReportsTest, ReportsEveryCrashAfterWhatWasPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashReportsTest,
-                         testing::ValuesIn(withAndWithoutConsole<CrashCase>(SHAPES)), caseName);
+                         testing::ValuesIn(withAndWithoutConsole<CrashCase>(SHAPES)), crashName);
 
 } // namespace

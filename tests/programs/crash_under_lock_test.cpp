@@ -43,7 +43,7 @@ TEST_P(CrashUnderLockTest, LeavesTheGuiThreadGoingOn) {
     }
 }
 
-std::string caseName(const testing::TestParamInfo<std::string>& param) {
+std::string lockName(const testing::TestParamInfo<std::string>& param) {
     std::string name = param.param;
     for (char& ch : name) {
         ch = ch == '-' ? '_' : ch;
@@ -54,6 +54,6 @@ std::string caseName(const testing::TestParamInfo<std::string>& param) {
 INSTANTIATE_TEST_SUITE_P(Locks, CrashUnderLockTest,
                          testing::Values("canvas", "repaints", "console-output", "transcript",
                                          "listeners"),
-                         caseName);
+                         lockName);
 
 } // namespace

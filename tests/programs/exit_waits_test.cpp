@@ -130,7 +130,7 @@ TEST_P(ExitWaitsTest, EndsWithItsStatusEveryLineWhole) {
     }
 }
 
-std::vector<WaitCase> allCases() {
+std::vector<WaitCase> waitCases() {
     std::vector<WaitCase> cases;
     for (std::string program : {"exit_waits", "exit_waits_console"}) {
         for (std::string mode :
@@ -145,12 +145,12 @@ std::vector<WaitCase> allCases() {
     return cases;
 }
 
-std::string caseName(const testing::TestParamInfo<WaitCase>& info) {
+std::string waitName(const testing::TestParamInfo<WaitCase>& info) {
     std::string name = info.param.program + "_" + info.param.mode;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ExitWaitsTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Ends, ExitWaitsTest, testing::ValuesIn(waitCases()), waitName);
 
 } // namespace

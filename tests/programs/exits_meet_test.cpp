@@ -39,7 +39,7 @@ void PrintTo(const ExitsMeetCase& c, std::ostream* out) {
     }
 }
 
-std::string caseName(const testing::TestParamInfo<ExitsMeetCase>& info) {
+std::string meetingName(const testing::TestParamInfo<ExitsMeetCase>& info) {
     std::string name = std::string(info.param.console ? "console_" : "plain_") + info.param.mode;
     if (info.param.signal != 0) {
         name += "_" + std::to_string(info.param.signal);
@@ -106,7 +106,7 @@ TEST_P(ExitsMeetTest, EndsOnceAsTheFirstAsked) {
     }
 }
 
-std::vector<ExitsMeetCase> allCases() {
+std::vector<ExitsMeetCase> exitsMeetCases() {
     std::vector<ExitsMeetCase> cases;
     for (bool console : {false, true}) {
         cases.push_back({"close-exit", console, Outcome::exitsOnce, 0});
@@ -124,6 +124,6 @@ std::vector<ExitsMeetCase> allCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Meets, ExitsMeetTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Meets, ExitsMeetTest, testing::ValuesIn(exitsMeetCases()), meetingName);
 
 } // namespace

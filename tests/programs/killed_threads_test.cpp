@@ -29,7 +29,7 @@ void PrintTo(const KillCase& c, std::ostream* out) {
     *out << (c.console ? "console, " : "") << c.work;
 }
 
-std::string caseName(const testing::TestParamInfo<KillCase>& info) {
+std::string killName(const testing::TestParamInfo<KillCase>& info) {
     return (info.param.console ? "console_" : "plain_") + info.param.work;
 }
 
@@ -67,6 +67,6 @@ TEST_P(KilledThreadsTest, ReportsEachAndGoesOn) {
 const std::string WORKS[] = {"printf", "cout", "canvas"};
 
 INSTANTIATE_TEST_SUITE_P(Works, KilledThreadsTest,
-                         testing::ValuesIn(withAndWithoutConsole<KillCase>(WORKS)), caseName);
+                         testing::ValuesIn(withAndWithoutConsole<KillCase>(WORKS)), killName);
 
 } // namespace

@@ -110,7 +110,7 @@ void PrintTo(const EndCase& c, std::ostream* out) {
          << (c.flushed ? "flushed, " : "buffered, ") << c.path.name;
 }
 
-std::string caseName(const testing::TestParamInfo<EndCase>& info) {
+std::string endName(const testing::TestParamInfo<EndCase>& info) {
     const EndCase& c = info.param;
     std::string name = std::string(c.console ? "console_" : "") + (c.window ? "window_" : "") +
                        (c.flushed ? "flushed_" : "buffered_") + c.path.name;
@@ -120,7 +120,7 @@ std::string caseName(const testing::TestParamInfo<EndCase>& info) {
     return name;
 }
 
-std::vector<EndCase> allCases() {
+std::vector<EndCase> endCases() {
     std::vector<EndCase> cases;
     for (bool console : {false, true}) {
         for (bool window : {false, true}) {
@@ -187,6 +187,6 @@ TEST_P(ProgramEndsTest, EndsTheSameEveryTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ProgramEndsTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramEndsTest, testing::ValuesIn(endCases()), endName);
 
 } // namespace

@@ -37,7 +37,7 @@ void PrintTo(const RecursionCase& c, std::ostream* out) {
     *out << (c.console ? "with console" : "without console");
 }
 
-std::string caseName(const testing::TestParamInfo<RecursionCase>& info) {
+std::string shapeName(const testing::TestParamInfo<RecursionCase>& info) {
     std::string name = info.param.console ? "console" : "plain";
     for (const std::string& word : info.param.shape) {
         name += "_" + word;
@@ -63,7 +63,7 @@ const std::vector<std::string> SHAPES[] = {
     {"ticks", "cout"},
 };
 
-std::string crashReport(const std::string& program) {
+std::string recursionReport(const std::string& program) {
     return ::crashReport(program, SEGFAULT_LABEL, SEGFAULT_DETAILS) + STACK_OVERFLOW_HINT;
 }
 
@@ -80,7 +80,7 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
     std::string program = c.console ? "runaway_recursion_console" : "runaway_recursion";
     std::vector<std::string> command = {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program};
     command.insert(command.end(), c.shape.begin(), c.shape.end());
-    std::string report = crashReport(program);
+    std::string report = recursionReport(program);
     std::vector<ChildResult> results =
         childprocess::runChildren(childprocess::runsPerCase(), command, report, "", STACK_LIMIT);
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
@@ -113,6 +113,6 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RunawayRecursionTest,
-                         testing::ValuesIn(withAndWithoutConsole<RecursionCase>(SHAPES)), caseName);
+                         testing::ValuesIn(withAndWithoutConsole<RecursionCase>(SHAPES)), shapeName);
 
 } // namespace

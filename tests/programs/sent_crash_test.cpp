@@ -32,7 +32,7 @@ void PrintTo(const SentCrashCase& c, std::ostream* out) {
     *out << (c.console ? "console, " : "") << c.work << (c.toFile ? " to a file" : " to a pipe");
 }
 
-std::string caseName(const testing::TestParamInfo<SentCrashCase>& info) {
+std::string sendName(const testing::TestParamInfo<SentCrashCase>& info) {
     return std::string(info.param.console ? "console_" : "plain_") + info.param.work +
            (info.param.toFile ? "_file" : "_pipe");
 }
@@ -77,7 +77,7 @@ TEST_P(SentCrashTest, OthersPrintEveryLineToTheEnd) {
     }
 }
 
-std::vector<SentCrashCase> allCases() {
+std::vector<SentCrashCase> sentCrashCases() {
     std::vector<SentCrashCase> cases;
     for (bool console : {false, true}) {
         for (bool toFile : {false, true}) {
@@ -89,6 +89,6 @@ std::vector<SentCrashCase> allCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sends, SentCrashTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Sends, SentCrashTest, testing::ValuesIn(sentCrashCases()), sendName);
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_P(StreamLockStepTest, NoCrashLeavesTheLockWithoutHolder) {
     }
 }
 
-std::vector<StepCase> allCases() {
+std::vector<StepCase> stepCases() {
     std::vector<StepCase> cases;
     for (std::string program : {"stream_lock_step", "stream_lock_step_console"}) {
         cases.push_back({"crash-beside", "the lock stayed with its holder\n", program});
@@ -68,12 +68,12 @@ std::vector<StepCase> allCases() {
     return cases;
 }
 
-std::string caseName(const testing::TestParamInfo<StepCase>& info) {
+std::string stepName(const testing::TestParamInfo<StepCase>& info) {
     std::string name = info.param.program + "_" + info.param.mode;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, StreamLockStepTest, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Steps, StreamLockStepTest, testing::ValuesIn(stepCases()), stepName);
 
 } // namespace
