@@ -113,6 +113,7 @@ TEST_P(RunawayRecursionTest, ReportsTheOverflowAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RunawayRecursionTest,
-                         testing::ValuesIn(withAndWithoutConsole<RecursionCase>(SHAPES)), shapeName);
+                         testing::ValuesIn(withAndWithoutConsole<RecursionCase>(SHAPES)),
+                         shapeName);
 
 } // namespace
