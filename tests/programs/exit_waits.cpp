@@ -66,8 +66,10 @@ const int WAITING_CHILD_STATUS = 7;
 const auto HANDLER_WAIT = std::chrono::seconds(3);
 const auto GRANDCHILD_RUN = std::chrono::seconds(4);
 const int FORKING_THREADS = 4;
-const int FORKS_PER_THREAD = 50;
-const int FORKS_BESIDE_LISTENER = 100;
+// Each fork and its child's exit cost about a tenth of a second of a processor here, most of it
+// the kernel's copy of the parent's page tables and the child's own writes: enough to overlap.
+const int FORKS_PER_THREAD = 20;
+const int FORKS_BESIDE_LISTENER = 40;
 const auto LISTENER_SLEEP = std::chrono::seconds(1);
 const size_t NOTIFIER_STACK_SIZE = 64 * 1024;
 

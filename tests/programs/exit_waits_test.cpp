@@ -46,10 +46,10 @@ std::string forkOutput(const std::string& mode) {
         return "child ended with 7\n";
     }
     if (mode == "fork-threads") {
-        return "parent before fork\n200 children ended with 7\n";
+        return "parent before fork\n80 children ended with 7\n";
     }
     if (mode == "fork-beside-listener") {
-        return "parent before fork\n100 children ended with 7\n";
+        return "parent before fork\n40 children ended with 7\n";
     }
     if (isWaitingMode(mode)) {
         return "parent before fork\n" + handlerLine(mode) + "child ended with 7\n";
