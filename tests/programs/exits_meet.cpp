@@ -4,6 +4,8 @@
 //   exits_meet two-exits: two threads call exit(3) at once;
 //   exits_meet graphics-exit: one thread calls exitGraphics() as the program's calls exit(0);
 //   exits_meet quit-exit: Ctrl+Q in the console as the program calls exit(0) (console only);
+//   exits_meet exit-in-handler: an exit handler calls exit(5) while exit(0) runs it, which the C
+//     library's exit takes up, ending with 5;
 //   exits_meet raise, exits_meet kill-self: a thread that holds standard output's lock prints,
 //     raises SIGSEGV on itself (raise, or pthread_kill of its own thread), then would print
 //     "AFTER"; once the test has read the report the program prints "done" and ends with 0;
@@ -77,6 +79,11 @@ void exitGraphicsBesideExit() {
     std::exit(0);
 }
 
+void exitAgainInExitHandler() {
+    std::atexit([] { std::exit(5); });
+    std::exit(0);
+}
+
 #ifdef WITH_CONSOLE
 void quitConsoleBesideExit() {
     GThread::runOnQtGuiThreadAsync([] {
@@ -141,6 +148,8 @@ int studentMain() {
         exitTwiceAtOnce();
     } else if (mode == "graphics-exit") {
         exitGraphicsBesideExit();
+    } else if (mode == "exit-in-handler") {
+        exitAgainInExitHandler();
 #ifdef WITH_CONSOLE
     } else if (mode == "quit-exit") {
         quitConsoleBesideExit();

@@ -112,6 +112,7 @@ std::vector<ExitsMeetCase> exitsMeetCases() {
         cases.push_back({"close-exit", console, Outcome::exitsOnce, 0});
         cases.push_back({"two-exits", console, Outcome::exitsOnce, 3});
         cases.push_back({"graphics-exit", console, Outcome::exitsOnce, 0});
+        cases.push_back({"exit-in-handler", console, Outcome::exitsOnce, 5});
         if (console) {
             cases.push_back({"quit-exit", console, Outcome::exitsOnce, 0});
         }
