@@ -65,6 +65,7 @@ set(TOLVANE_LAYER_runtime
     system/sparememory.cpp system/sparememory.h
     system/spareheap.cpp system/spareheap.h
     system/stoppedwakes.cpp system/stoppedwakes.h
+    system/threadid.h
     system/streamlocks.cpp system/streamlocks.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "graphics/qtgui.h"
 #include "io/platform.h"
 #include "system/signalstack.h"
+#include "system/threadid.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ namespace tolvanelib {
 // One thread's output to one buffer that is not handed over yet.
 struct ConsoleStreambuf::ThreadOutput {
     // The writing thread's kernel id, which a crash report names.
-    const int thread = static_cast<int>(syscall(SYS_gettid));
+    const int thread = static_cast<int>(tolvanelib::kernelThreadId());
     std::mutex mutex;
     // The unfinished line; while a hand-over runs, also what comes meanwhile.
     std::string text;

@@ -18,6 +18,7 @@
 #include "io/platform.h"
 #include "private/hooks.h"
 #include "system/streamlocks.h"
+#include "system/threadid.h"
 
 namespace tolvanelib {
 namespace {
@@ -207,7 +208,7 @@ bool handCrashToGuiThread(std::string_view report, bool studentThreadEnded,
     RecordHeader header{static_cast<std::uint32_t>(report.size()),
                         studentThreadEnded ? 1U : 0U,
                         standardOutputHeld ? 1U : 0U,
-                        static_cast<std::int32_t>(syscall(SYS_gettid)),
+                        static_cast<std::int32_t>(kernelThreadId()),
                         slot,
                         waitingWord};
     if (!sendRecord(report, header)) {

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "graphics/gthread.h"
+#include "system/threadid.h"
 
 namespace tolvanelib {
 
@@ -16,11 +16,7 @@ const std::uint64_t CLAIMED = std::uint64_t(1) << 63;
 const std::uint64_t THROUGH_GRAPHICS = std::uint64_t(1) << 32;
 
 std::atomic<std::uint64_t> firstRequest{0};
-std::atomic<pid_t> exitingThread{0};
-
-pid_t currentThread() {
-    return static_cast<pid_t>(syscall(SYS_gettid));
-}
+std::atomic<pid_t> exitRunner{0};
 
 std::uint64_t packed(ExitRequest request) {
     return CLAIMED | (request.throughGraphics ? THROUGH_GRAPHICS : 0) |
@@ -41,13 +37,13 @@ ExitRequest claimExit(ExitRequest request, bool* callersOwn) {
 }
 
 bool exitRunsHere() {
-    return exitingThread.load() == currentThread();
+    return exitRunner.load() == kernelThreadId();
 }
 
 void enterExitOnce() {
-    const pid_t self = currentThread();
+    const pid_t self = kernelThreadId();
     pid_t running = 0;
-    if (exitingThread.compare_exchange_strong(running, self) || running == self) {
+    if (exitRunner.compare_exchange_strong(running, self) || running == self) {
         return;
     }
     native_thread_park();
@@ -55,7 +51,7 @@ void enterExitOnce() {
 
 void forgetExitsInForkedChild() {
     firstRequest = 0;
-    exitingThread = 0;
+    exitRunner = 0;
 }
 
 } // namespace tolvanelib

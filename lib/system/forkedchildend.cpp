@@ -17,6 +17,7 @@
 
 #include "system/endinghandlers.h"
 #include "system/sanitizers.h"
+#include "system/threadid.h"
 
 namespace tolvanelib {
 
@@ -27,10 +28,6 @@ const long CHECK_INTERVAL_NS = 100L * 1000 * 1000;
 
 std::atomic<int> exitStatus{0};
 pid_t exitingThread = 0;
-
-pid_t currentThread() {
-    return static_cast<pid_t>(syscall(SYS_gettid));
-}
 
 // A file of /proc, whole or cut at the buffer's size, ending with a zero; empty where it cannot be
 // read. No heap: the waiting thread may hold the allocator's lock.
@@ -235,7 +232,7 @@ void writeBufferedStreams() {
 }
 
 void* guardExit(void*) {
-    const pid_t guard = currentThread();
+    const pid_t guard = kernelThreadId();
     do {
         timespec interval{0, CHECK_INTERVAL_NS};
         nanosleep(&interval, nullptr);
@@ -256,7 +253,7 @@ void endForkedChildIfItsExitWaitsForGood(int status) {
     if (guarded.exchange(true)) {
         return;
     }
-    exitingThread = currentThread();
+    exitingThread = kernelThreadId();
     // Every signal goes to the exiting thread, whose handlers the proof weighs.
     sigset_t all;
     sigset_t previous;

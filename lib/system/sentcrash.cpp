@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <ctime>
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "system/interruptedsyscall.h"
 #include "system/streamlocks.h"
+#include "system/threadid.h"
 
 namespace tolvanelib {
 
@@ -32,10 +32,6 @@ __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic
 // Set while a crash signal from another process waits on this thread.
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t fromOutside = 0;
 
-pid_t currentThread() {
-    return static_cast<pid_t>(syscall(SYS_gettid));
-}
-
 void* asValue(int signal) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(signal));
 }
@@ -44,7 +40,7 @@ void* asValue(int signal) {
 bool sentToItself(const FinishedSyscall& call, int signal) {
     return call.justFinished && call.result == 0 &&
            call.arguments[0] == static_cast<unsigned long>(getpid()) &&
-           call.arguments[1] == static_cast<unsigned long>(currentThread()) &&
+           call.arguments[1] == static_cast<unsigned long>(kernelThreadId()) &&
            call.arguments[2] == static_cast<unsigned long>(signal);
 }
 
@@ -61,7 +57,7 @@ bool timerFor(int signal, timer_t& timer) {
         sigevent event = {};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = signal;
-        event._sigev_un._tid = currentThread();
+        event._sigev_un._tid = kernelThreadId();
         madeFor = timer_create(CLOCK_MONOTONIC, &event, &again) == 0 ? signal : 0;
     }
     timer = again;

@@ -17,6 +17,7 @@
 #include "system/endinghandlers.h"
 #include "system/sanitizers.h"
 #include "system/sparememory.h"
+#include "system/threadid.h"
 
 // A sanitizer's allocator takes the C library's place and must stay in it.
 #if defined(__GLIBC__) && !defined(TOLVANE_UNDER_SANITIZER)
@@ -350,7 +351,7 @@ void abandonHeap() {
 
 void guardAllocatorOnThisThread() {
     asideReasons |= GUARDED;
-    guardedThread = static_cast<pid_t>(syscall(SYS_gettid));
+    guardedThread = kernelThreadId();
 }
 
 bool heapCanBeAbandoned() {
