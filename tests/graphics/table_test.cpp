@@ -44,8 +44,9 @@ TEST(GTableTest, ANewTableIsHiddenEmptyEditableAndSelectsNothing) {
     EXPECT_TRUE(table.isEditable());
     EXPECT_TRUE(table.rowColumnHeadersVisible());
     EXPECT_EQ(table.getColumnHeaderStyle(), GTable::HEADER_NONE);
-    onGui(
-        [&] { EXPECT_EQ(tableWidgetOf(table)->selectionMode(), QAbstractItemView::SingleSelection); });
+    onGui([&] {
+        EXPECT_EQ(tableWidgetOf(table)->selectionMode(), QAbstractItemView::SingleSelection);
+    });
 
     EXPECT_EQ(table.getSelectedCell(), GridLocation(-1, -1));
     EXPECT_FALSE(table.hasSelectedCell());
