@@ -45,7 +45,7 @@ namespace tolvanelib {
 // One thread's output to one buffer that is not handed over yet.
 struct ConsoleStreambuf::ThreadOutput {
     // The writing thread's kernel id, which a crash report names.
-    const int thread = static_cast<int>(tolvanelib::kernelThreadId());
+    const int thread = static_cast<int>(kernelThreadId());
     std::mutex mutex;
     // The unfinished line; while a hand-over runs, also what comes meanwhile.
     std::string text;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <unistd.h>
 
 #include "graphics/gthread.h"
 #include "system/threadid.h"
