@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -173,6 +174,56 @@ inline std::string contentsOf(int file) {
     return text;
 }
 
+// As a terminal starts a program, whatever this process ignores.
+const int DEFAULT_SIGNALS[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
+
+// Starts argv[0] with `streams` as its standard input, output and error. The spawn shares this
+// process's memory until the exec instead of copying its page tables as a fork does, which makes
+// starting thousands of children from this large, threaded process cost a fraction.
+inline pid_t spawnChild(std::vector<char*>& argv, std::vector<char*>& envp, const int streams[3]) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int stream = 0; stream < 3; stream++) {
+        posix_spawn_file_actions_adddup2(&actions, streams[stream], stream);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int number : DEFAULT_SIGNALS) {
+        sigaddset(&defaults, number);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return pid;
+}
+
+// The same with the child's stack limit replaced, which a spawn cannot set.
+inline pid_t forkChild(std::vector<char*>& argv, std::vector<char*>& envp, const int streams[3],
+                       const rlimit& stack) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (int number : DEFAULT_SIGNALS) {
+            signal(number, SIG_DFL);
+        }
+        setrlimit(RLIMIT_STACK, &stack);
+        for (int stream = 0; stream < 3; stream++) {
+            dup2(streams[stream], stream);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // Collects standard output and error until the child closes both, and gives
 // its standard input as `options` say. Safe to call from several threads: the
 // child does nothing but set up its streams and limit and exec.
@@ -193,18 +244,19 @@ inline ChildResult runChild(std::vector<std::string> command, const ChildOptions
     stack.rlim_cur =
         options.stackLimit > 0 ? std::min(options.stackLimit, stack.rlim_max) : stack.rlim_cur;
     const int outputFile = options.outputToFile ? unlinkedTemporaryFile() : -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        // As a terminal starts a program, whatever this process ignores.
-        for (int number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-            signal(number, SIG_DFL);
+    const int streams[3] = {inPipe[0], outputFile >= 0 ? outputFile : outPipe[1],
+                            options.joinedStreams ? outPipe[1] : errPipe[1]};
+    pid_t pid = options.stackLimit > 0 ? forkChild(argv, envp, streams, stack)
+                                       : spawnChild(argv, envp, streams);
+    if (pid < 0) {
+        ADD_FAILURE() << "could not start " << argv[0] << ": " << std::strerror(errno);
+        for (int end :
+             {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1], outputFile}) {
+            if (end >= 0) {
+                close(end);
+            }
         }
-        setrlimit(RLIMIT_STACK, &stack);
-        dup2(inPipe[0], STDIN_FILENO);
-        dup2(outputFile >= 0 ? outputFile : outPipe[1], STDOUT_FILENO);
-        dup2(options.joinedStreams ? outPipe[1] : errPipe[1], STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        return {};
     }
     close(inPipe[0]);
     close(outPipe[1]);
