@@ -178,8 +178,8 @@ inline std::string contentsOf(int file) {
 const int DEFAULT_SIGNALS[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
 
 // Starts argv[0] with `streams` as its standard input, output and error. The spawn shares this
-// process's memory until the exec instead of copying its page tables as a fork does, which makes
-// starting thousands of children from this large, threaded process cost a fraction.
+// process's memory until the exec instead of copying its page tables as a fork does, a copy of a
+// large, threaded process that the stress run's thousands of children would each pay for.
 inline pid_t spawnChild(std::vector<char*>& argv, std::vector<char*>& envp, const int streams[3]) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
