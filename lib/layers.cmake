@@ -66,7 +66,8 @@ set(TOLVANE_LAYER_runtime
     system/spareheap.cpp system/spareheap.h
     system/stoppedwakes.cpp system/stoppedwakes.h
     system/threadid.h
-    system/streamlocks.cpp system/streamlocks.h)
+    system/streamlocks.cpp system/streamlocks.h
+    system/threadfunctionend.cpp system/threadfunctionend.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.
 set(TOLVANE_LAYER_graphics
@@ -95,6 +96,7 @@ set(TOLVANE_LAYER_widgets
     graphics/gcontainer.cpp graphics/gcontainer.h graphics/gcontainerqt.cpp
     graphics/gdiffgui.cpp graphics/gdiffgui.h
     graphics/gdiffimage.cpp graphics/gdiffimage.h
+    graphics/gdiffwindows.h
     graphics/gfilechooser.cpp graphics/gfilechooser.h
     graphics/gfontchooser.cpp graphics/gfontchooser.h
     graphics/ggenericinteractor.h

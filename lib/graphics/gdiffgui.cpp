@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "graphics/gdiffwindows.h"
 #include "graphics/gtextarea.h"
 #include "graphics/gthread.h"
 #include "graphics/gwindow.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-const int WINDOW_WIDTH = 800;
-const int WINDOW_HEIGHT = 600;
-const int ESCAPE_CHAR = 27;
+using tolvanelib::diffwindows::ESCAPE_CHAR;
+using tolvanelib::diffwindows::WINDOW_HEIGHT;
+using tolvanelib::diffwindows::WINDOW_WIDTH;
 const std::string EXPECTED_PREFIX = "EXPECTED <";
 const std::string STUDENT_PREFIX = "STUDENT  >";
 

@@ -11,6 +11,7 @@
 #include "graphics/gcolor.h"
 #include "graphics/gcolorchooser.h"
 #include "graphics/gcontainer.h"
+#include "graphics/gdiffwindows.h"
 #include "graphics/gfont.h"
 #include "graphics/gimage.h"
 #include "graphics/glabel.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-const int WINDOW_WIDTH = 800;
-const int WINDOW_HEIGHT = 600;
-const int ESCAPE_CHAR = 27;
+using tolvanelib::diffwindows::ESCAPE_CHAR;
+using tolvanelib::diffwindows::WINDOW_HEIGHT;
+using tolvanelib::diffwindows::WINDOW_WIDTH;
 const int SLIDER_MAX = 100;
 const int SLIDER_START = 50;
 const QRgb OPAQUE = 0xff000000;

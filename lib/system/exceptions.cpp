@@ -285,8 +285,9 @@ void endProcessAfterCrash(int signal, std::string_view report) {
     native_thread_park();
 }
 
-// A sent crash signal held back until its thread's function was over: the thread holds nothing of
-// the library's or the streams' any more, and ends once the report is out.
+// A crash signal sent to a thread whose function is over: it comes only once the thread holds
+// nothing of the library's, the allocator's or the streams', and the thread goes on to its end once
+// the report is out.
 void reportCrashAtThreadEnd(std::string_view report) {
     const bool taken =
         !QtGui::exitHasBegun() &&
@@ -301,16 +302,17 @@ void reportCrashAtThreadEnd(std::string_view report) {
 
 // The handlers stay in place: any other thread that crashes later reports too. A forked child
 // has no GUI thread to go on with: a crash ends it, as it would without the library. Nor does a
-// crash signal from another process, which asks for the program's end.
-void handleFatalSignal(int signal, bool stackOverflow, const void* context,
-                       bool fromOutside = false) {
+// crash signal sent to the whole program, which asks for its end. A thread whose function is over
+// when a crash signal is sent to it reports and ends, so that a join of it returns.
+void handleFatalSignal(int signal, bool stackOverflow, const void* context, bool sent = false,
+                       bool endsProgram = false) {
     threadStopped = true;
     const auto report = signalReport(signal, stackOverflow ? STACK_OVERFLOW_HINT : "");
-    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild() || fromOutside) {
+    if (GThread::iAmRunningOnTheQtGuiThread() || QtGui::isForkedChild() || endsProgram) {
         endProcessAfterCrash(signal, report.view());
         return;
     }
-    if (tolvanelib::crashDueAtThreadEnd()) {
+    if (sent && tolvanelib::crashDueAtThreadEnd()) {
         reportCrashAtThreadEnd(report.view());
         return;
     }
@@ -349,22 +351,23 @@ bool stackOverflowed(int signal, const siginfo_t* info) {
            tolvanelib::isStackOverflow(info->si_addr);
 }
 
-// A signal sent from within the process to a thread whose crash was already reported as it ended
-// asks for nothing more.
+// A signal sent within the process to a thread whose crash was already reported as it ended asks
+// for nothing more.
 void onFatalSignal(int signal, siginfo_t* info, void* context) {
-    if (tolvanelib::sentByAnother(signal, info, context)) {
-        if (tolvanelib::sentByAnotherProcess(info)) {
-            tolvanelib::noteCrashFromOutside();
+    const bool sent = tolvanelib::sentByAnother(signal, info, context);
+    if (sent) {
+        if (tolvanelib::sentToTheWholeProgram(info)) {
+            tolvanelib::noteProgramEndingCrash();
         } else if (tolvanelib::crashAlreadyTakenAtThreadEnd() &&
-                   !tolvanelib::crashFromOutsideHere()) {
+                   !tolvanelib::programEndingCrashHere()) {
             return;
         }
-        if (tolvanelib::deferSentCrash(signal) || tolvanelib::holdBackWhileStreamsBusy(signal)) {
+        if (tolvanelib::deferSentCrash(signal) || tolvanelib::holdBackWhileBusy(signal)) {
             return;
         }
     }
-    handleFatalSignal(signal, stackOverflowed(signal, info), context,
-                      tolvanelib::crashFromOutsideHere());
+    handleFatalSignal(signal, stackOverflowed(signal, info), context, sent,
+                      tolvanelib::programEndingCrashHere());
 }
 
 // The handler runs on the thread's signal stack, as its own stack may be used up. A system call

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "system/interruptedsyscall.h"
+#include "system/spareheap.h"
 #include "system/streamlocks.h"
+#include "system/threadfunctionend.h"
 #include "system/threadid.h"
 
 namespace tolvanelib {
@@ -24,16 +26,26 @@ pthread_key_t threadEndKey;
 bool threadEndKeySettable = false;
 
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t raisingAgain = 0;
-// Set once the thread's own function is over and its crash is due.
+// The crash signal held back for the thread, once one was.
+__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t heldBack = 0;
+// Set once the thread's thread-specific data's destructors run: its last chance to report, where
+// a stream lock it still holds is held for good.
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t threadEnding = 0;
 // Set once the crash due at the thread's end has been reported.
 __attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t crashTakenAtEnd =
     0;
-// Set while a crash signal from another process waits on this thread.
-__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t fromOutside = 0;
+// Set while a crash signal that ends the program waits on this thread.
+__attribute__((tls_model("initial-exec"))) thread_local volatile std::sig_atomic_t endsProgram = 0;
 
 void* asValue(int signal) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(signal));
+}
+
+// A signal sent to one thread (tgkill, and so raise) comes as SI_TKILL; one sent to the process
+// (kill, sigqueue), which no thread raises on itself, as SI_USER or SI_QUEUE. pthread_sigqueue's
+// looks like sigqueue's.
+bool sentToProcess(const siginfo_t* info) {
+    return info->si_code == SI_USER || info->si_code == SI_QUEUE;
 }
 
 // As raise() sends it: tgkill(process, this thread, signal), just done.
@@ -72,8 +84,8 @@ void forgetTimer() {
     }
 }
 
-// The signal comes again a moment later, from the thread's timer, or as the thread ends, if it
-// ends first; false where no timer can be made.
+// The signal comes again a moment later, from the thread's timer, or as the thread's function
+// ends, if it ends first; false where no timer can be made.
 bool sendAgainSoon(int signal) {
     if (threadEnding != 0) {
         return true;
@@ -84,23 +96,33 @@ bool sendAgainSoon(int signal) {
     if (!timerFor(signal, timer) || timer_settime(timer, 0, &once, nullptr) != 0) {
         return false;
     }
+    heldBack = signal;
     if (threadEndKeySettable) {
         pthread_setspecific(threadEndKey, asValue(signal));
     }
     return true;
 }
 
-// A thread that ends before its signal came again crashes as it ends: the signal was meant for it.
-// It ends only once the crash has been reported, so the crash is never lost with it, and waits
-// only while another thread is halfway through a lock's step. Then it ends, so that a join of it
-// returns.
+// A thread whose function is over before its signal came again crashes now: the signal was meant
+// for it. It reports, and the thread goes on to its end, so that a join of it returns.
+void raiseHeldBackAtFunctionEnd() {
+    if (heldBack != 0 && crashTakenAtEnd == 0) {
+        raiseAgain(heldBack);
+    }
+}
+
+// The last chance, where the thread's start told nothing of its function's end, or the crash had
+// to wait past it: the thread ends only once the crash has been reported, so the crash is never
+// lost with it, and waits only while another thread is halfway through a lock's step. Then it
+// ends, so that a join of it returns.
 void crashAtThreadEnd(void* signal) {
     threadEnding = 1;
-    raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
     while (crashTakenAtEnd == 0) {
-        timespec pause = {0, SEND_AGAIN_DELAY_NS};
-        nanosleep(&pause, nullptr);
         raiseAgain(static_cast<int>(reinterpret_cast<std::intptr_t>(signal)));
+        if (crashTakenAtEnd == 0) {
+            timespec pause = {0, SEND_AGAIN_DELAY_NS};
+            nanosleep(&pause, nullptr);
+        }
     }
     forgetTimer();
 }
@@ -115,13 +137,14 @@ void prepareSentCrashes() {
     prepared = true;
     threadEndKeySettable = pthread_key_create(&threadEndKey, crashAtThreadEnd) == 0 &&
                            threadEndKey < KEYS_SET_IN_PLACE;
+    followThreadFunctionEnds(raiseHeldBackAtFunctionEnd);
 }
 
 bool sentByAnother(int signal, const siginfo_t* info, const void* context) {
     if (!info || info->si_code > 0) {
         return false;
     }
-    if (raisingAgain != 0) {
+    if (raisingAgain != 0 || sentToProcess(info)) {
         return true;
     }
     const FinishedSyscall call = syscallJustFinished(context);
@@ -131,22 +154,20 @@ bool sentByAnother(int signal, const siginfo_t* info, const void* context) {
     return !sentToItself(call, signal);
 }
 
-bool sentByAnotherProcess(const siginfo_t* info) {
-    const bool sender =
-        info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
-    return sender && info->si_pid != getpid();
+bool sentToTheWholeProgram(const siginfo_t* info) {
+    return sentToProcess(info) || (info->si_code == SI_TKILL && info->si_pid != getpid());
 }
 
-void noteCrashFromOutside() {
-    fromOutside = 1;
+void noteProgramEndingCrash() {
+    endsProgram = 1;
 }
 
-bool crashFromOutsideHere() {
-    return fromOutside != 0;
+bool programEndingCrashHere() {
+    return endsProgram != 0;
 }
 
 bool crashDueAtThreadEnd() {
-    return threadEnding != 0;
+    return threadEnding != 0 || threadFunctionIsOver();
 }
 
 void crashTakenAtThreadEnd() {
@@ -157,10 +178,10 @@ bool crashAlreadyTakenAtThreadEnd() {
     return crashTakenAtEnd != 0;
 }
 
-bool holdBackWhileStreamsBusy(int signal) {
+bool holdBackWhileBusy(int signal) {
     const bool holds = holdsStandardStreamLock() && threadEnding == 0;
     const bool halfway = streamLockUnnamed(stdout) || streamLockUnnamed(stderr);
-    return (holds || halfway) && sendAgainSoon(signal);
+    return (holds || halfway || isInsideAllocator()) && sendAgainSoon(signal);
 }
 
 void raiseAgain(int signal) {

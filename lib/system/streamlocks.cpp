@@ -44,7 +44,7 @@ bool takenByNobody(StreamLock* lock) {
 // Only a lock that names the thread is its own. A lock taken by nobody is a live thread's halfway
 // through a step, however long it stays so (a thread waiting for a processor on a busy machine):
 // a crash stops a thread in those steps only when another thread sends the crash signal, and
-// such a signal comes again until the thread is out of them (see sendAgainIfStreamLockUnnamed).
+// such a signal comes again until the thread is out of them (see holdBackWhileBusy).
 bool isHeldHere(StreamLock* lock) {
     return ownerOf(lock) == self();
 }

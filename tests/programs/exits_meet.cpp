@@ -11,7 +11,17 @@
 //     "AFTER"; once the test has read the report the program prints "done" and ends with 0;
 //   exits_meet printers: the program's thread starts three short printing threads and joins them,
 //     round after round, until another process's crash signal ends it ("ready" on standard error
-//     once the rounds are under way).
+//     once the rounds are under way);
+//   exits_meet ending-thread SIGNAL: a thread that has allocated nothing takes standard output's
+//     lock and prints; the program's thread sends it SIGNAL (segv or abrt); the thread lets the
+//     lock go 1 to 10 ms later and returns, so that the signal held back for the lock comes again
+//     as the thread ends; the program joins it, prints "joined" and ends with 0;
+//   exits_meet ending-thread-local SIGNAL: the same, where the thread also has a thread-local
+//     object whose destructor prints three lines;
+//   exits_meet kill-process SIGNAL: the program's thread sends SIGNAL to its own process with
+//     kill, then waits for good;
+//   exits_meet kill-process-thread SIGNAL: the same from a std::thread, while the program's thread
+//     sleeps.
 // Built twice: exits_meet_console includes the console header and so runs with the graphical
 // console.
 #ifdef WITH_CONSOLE
@@ -23,12 +33,15 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "graphics/gshapes.h"
 #include "graphics/gthread.h"
@@ -138,6 +151,71 @@ void raiseInsideStandardOutputLock(bool throughPthreadKill) {
     }
 }
 
+int signalNamed(const std::string& name) {
+    return name == "abrt" ? SIGABRT : SIGSEGV;
+}
+
+struct PrintsAtThreadEnd {
+    // The first use only registers the destructor.
+    void use() {}
+    ~PrintsAtThreadEnd() {
+        for (int line = 0; line < 3; line++) {
+            std::printf("thread-local goes %d\n", line);
+            std::fflush(stdout);
+        }
+    }
+};
+
+thread_local PrintsAtThreadEnd printsAtThreadEnd;
+
+// The thread's first allocation is the free of its own state, after its function has returned.
+void sendToEndingThread(int signal, bool withThreadLocal) {
+    std::printf("start\n");
+    std::fflush(stdout);
+    std::mt19937 random(std::random_device{}());
+    const auto lockHeldFor =
+        std::chrono::microseconds(std::uniform_int_distribution<int>(1000, 10000)(random));
+    std::atomic<bool> locked{false};
+    std::atomic<bool> sent{false};
+    std::thread ending([&] {
+        if (withThreadLocal) {
+            printsAtThreadEnd.use();
+        }
+        flockfile(stdout);
+        std::printf("before\n");
+        locked = true;
+        while (!sent) {
+        }
+        std::this_thread::sleep_for(lockHeldFor);
+        funlockfile(stdout);
+    });
+    while (!locked) {
+    }
+    pthread_kill(ending.native_handle(), signal);
+    sent = true;
+    ending.join();
+    std::printf("joined\n");
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+[[noreturn]] void waitForGood() {
+    for (;;) {
+        pause();
+    }
+}
+
+[[noreturn]] void killOwnProcess(int signal, bool fromThread) {
+    if (!fromThread) {
+        kill(getpid(), signal);
+        waitForGood();
+    }
+    std::thread killer([signal] { kill(getpid(), signal); });
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 } // namespace
 
 int studentMain() {
@@ -158,6 +236,10 @@ int studentMain() {
         raiseInsideStandardOutputLock(mode == "kill-self");
     } else if (mode == "printers") {
         printInRounds();
+    } else if (mode == "ending-thread" || mode == "ending-thread-local") {
+        sendToEndingThread(signalNamed(argument(2)), mode == "ending-thread-local");
+    } else if (mode == "kill-process" || mode == "kill-process-thread") {
+        killOwnProcess(signalNamed(argument(2)), mode == "kill-process-thread");
     }
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;

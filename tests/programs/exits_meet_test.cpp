@@ -1,7 +1,9 @@
-// Ends that meet, and crash signals raised on a thread itself or sent from another process, without
-// and with the console, standard output a file: exits that meet end the process once, with the
-// status of the first and no report; a raised crash reports once and nothing after it runs on its
-// thread; another process's crash signal ends the program by that signal after one report.
+// Ends that meet, and crash signals raised on a thread itself, sent to a thread as it ends, or sent
+// to the whole program by another process or by the program itself, without and with the console,
+// standard output a file: exits that meet end the process once, with the status of the first and
+// no report; a raised crash reports once and nothing after it runs on its thread; a crash signal
+// that comes as its thread ends reports once, and the thread ends so that its join returns; a crash
+// signal sent to the whole program ends it by that signal after one report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,8 @@ using childprocess::occurrences;
 
 const std::string REPORT_START = "*** TOLVANE C++ LIBRARY";
 
-enum class Outcome { exitsOnce, raisedCrash, endedBySignal };
+// endedBySignal: the test sends the signal; killedItself: the program does.
+enum class Outcome { exitsOnce, raisedCrash, reportedAtThreadEnd, endedBySignal, killedItself };
 
 struct ExitsMeetCase {
     std::string mode;
@@ -31,6 +34,10 @@ struct ExitsMeetCase {
     int status = 0;
     int signal = 0;
 };
+
+std::string signalArgument(int signal) {
+    return signal == SIGABRT ? "abrt" : "segv";
+}
 
 void PrintTo(const ExitsMeetCase& c, std::ostream* out) {
     *out << (c.console ? "console, " : "") << c.mode;
@@ -71,19 +78,23 @@ class ExitsMeetTest : public testing::TestWithParam<ExitsMeetCase> {};
 
 TEST_P(ExitsMeetTest, EndsOnceAsTheFirstAsked) {
 #if defined(TOLVANE_UNDER_ADDRESS_SANITIZER) || defined(TOLVANE_UNDER_THREAD_SANITIZER)
-    if (GetParam().outcome == Outcome::endedBySignal) {
+    const Outcome outcome = GetParam().outcome;
+    if (outcome != Outcome::exitsOnce && outcome != Outcome::raisedCrash) {
         GTEST_SKIP() << "a sent signal may stop a thread inside the sanitizer's own allocator";
     }
 #endif
     const ExitsMeetCase& c = GetParam();
     const std::string program = c.console ? "exits_meet_console" : "exits_meet";
-    std::vector<ChildResult> results = childprocess::runChildren(
-        childprocess::runsPerCase(), {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.mode},
-        optionsFor(c));
+    std::vector<std::string> command = {std::string(TOLVANE_PROGRAMS_DIR) + "/" + program, c.mode};
+    if (c.outcome == Outcome::reportedAtThreadEnd || c.outcome == Outcome::killedItself) {
+        command.push_back(signalArgument(c.signal));
+    }
+    std::vector<ChildResult> results =
+        childprocess::runChildren(childprocess::runsPerCase(), command, optionsFor(c));
     for (size_t run = 0; run < results.size() && !HasFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run + 1) + " of " + std::to_string(results.size()));
         const ChildResult& result = results[run];
-        if (c.outcome == Outcome::endedBySignal) {
+        if (c.outcome == Outcome::endedBySignal || c.outcome == Outcome::killedItself) {
             EXPECT_EQ(result.signal, c.signal) << "status " << result.exitStatus << "\n"
                                                << ending(result.err);
             EXPECT_EQ(occurrences(result.err, reportOf(program, c.signal)), 1u)
@@ -95,6 +106,16 @@ TEST_P(ExitsMeetTest, EndsOnceAsTheFirstAsked) {
         EXPECT_EQ(result.exitStatus, c.status) << ending(result.err);
         if (c.outcome == Outcome::exitsOnce) {
             EXPECT_EQ(occurrences(result.err, REPORT_START), 0u) << ending(result.err);
+            continue;
+        }
+        if (c.outcome == Outcome::reportedAtThreadEnd) {
+            EXPECT_EQ(occurrences(result.err, reportOf(program, c.signal)), 1u)
+                << ending(result.err);
+            const std::string threadLocalLines =
+                c.mode == "ending-thread-local"
+                    ? "thread-local goes 0\nthread-local goes 1\nthread-local goes 2\n"
+                    : "";
+            EXPECT_EQ(result.out, "start\nbefore\n" + threadLocalLines + "joined\n");
             continue;
         }
         EXPECT_EQ(occurrences(result.err, reportOf(program, SIGSEGV)), 1u) << ending(result.err);
@@ -120,6 +141,11 @@ std::vector<ExitsMeetCase> exitsMeetCases() {
         cases.push_back({"kill-self", console, Outcome::raisedCrash, 0});
         for (int signal : {SIGSEGV, SIGABRT}) {
             cases.push_back({"printers", console, Outcome::endedBySignal, 0, signal});
+            cases.push_back({"ending-thread", console, Outcome::reportedAtThreadEnd, 0, signal});
+            cases.push_back(
+                {"ending-thread-local", console, Outcome::reportedAtThreadEnd, 0, signal});
+            cases.push_back({"kill-process", console, Outcome::killedItself, 0, signal});
+            cases.push_back({"kill-process-thread", console, Outcome::killedItself, 0, signal});
         }
     }
     return cases;

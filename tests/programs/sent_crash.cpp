@@ -5,11 +5,14 @@
 //   sent_crash returns: the first printer returns right after the fflush in which it got SIGSEGV;
 //   sent_crash canvas: each moves the one ball of a window before each line;
 //   sent_crash cout: std::cout, each line in one write and flushed, through the console where
-//     there is one.
+//     there is one;
+//   sent_crash allocates: the first allocates and frees blocks of many sizes instead of printing,
+//     so that the signal strikes inside the allocator too.
 // The other two print their LINES lines to the end, and once the test has read the report the
-// program prints "done" and ends with status 0: a printer left asleep on a lock that nobody holds
-// keeps it from ending. Built twice: sent_crash_console includes the console header and so runs
-// with the graphical console.
+// program forks a child that ends at once, prints "forked" if it could (the heap was not given up
+// for a stop inside the allocator), then "done", and ends with status 0: a printer left asleep on
+// a lock that nobody holds keeps it from ending. Built twice: sent_crash_console includes the
+// console header and so runs with the graphical console.
 #ifdef WITH_CONSOLE
 #include "console/console.h"
 #endif
@@ -22,7 +25,10 @@
 #include <pthread.h>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "graphics/gshapes.h"
 #include "graphics/gwindow.h"
@@ -56,11 +62,38 @@ void printLine(int printer, int line) {
     linesPrinted[printer]++;
 }
 
+[[noreturn]] void allocate() {
+    std::vector<std::string*> blocks;
+    for (int round = 0;; round++) {
+        blocks.push_back(new std::string(static_cast<std::size_t>(16 << (round % 12)), 'x'));
+        if (blocks.size() > 64) {
+            for (std::string* block : blocks) {
+                delete block;
+            }
+            blocks.clear();
+        }
+    }
+}
+
 // The target prints until it is stopped, or until it is told to return.
 void print(int printer) {
+    if (printer == 0 && mode == "allocates") {
+        allocate();
+    }
     for (int line = 0; printer == 0 ? !targetToReturn : line < LINES; line++) {
         printLine(printer, line);
     }
+}
+
+// A child that ends at once: fork fails once the heap is given up.
+void forkOnce() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    const bool forked = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status);
+    std::printf(forked ? "forked\n" : "fork failed\n");
 }
 
 int signalToSend() {
@@ -92,6 +125,7 @@ int studentMain() {
     printers[1].join();
     printers[2].join();
     waitForInputLine();
+    forkOnce();
     std::printf("done\n");
     std::fflush(stdout);
     std::exit(0);

@@ -1,7 +1,7 @@
 // A crash signal that one thread sends another among three that print at once, without and with
 // the console, standard output a pipe or a file: the program reports once, its target stops
-// holding no wake and no stream, and the other two print every line once, whole and in order, to
-// the end.
+// holding no wake, no stream and nothing of the allocator's (the heap stays in use, so fork still
+// works), and the other two print every line once, whole and in order, to the end.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -73,7 +73,7 @@ TEST_P(SentCrashTest, OthersPrintEveryLineToTheEnd) {
         EXPECT_EQ(threadlines::faultsIn(result.out, {{"printer 1", LINES}, {"printer 2", LINES}}),
                   "");
         EXPECT_EQ(threadlines::faultsIn(result.out, {{"printer 0", 0}}, Expected::cutShort), "");
-        EXPECT_TRUE(endsWith(result.out, "\ndone\n")) << ending(result.out);
+        EXPECT_TRUE(endsWith(result.out, "\nforked\ndone\n")) << ending(result.out);
     }
 }
 
@@ -81,7 +81,7 @@ std::vector<SentCrashCase> sentCrashCases() {
     std::vector<SentCrashCase> cases;
     for (bool console : {false, true}) {
         for (bool toFile : {false, true}) {
-            for (std::string work : {"printf", "abort", "returns", "canvas", "cout"}) {
+            for (std::string work : {"printf", "abort", "returns", "canvas", "cout", "allocates"}) {
                 cases.push_back({work, console, toFile});
             }
         }
