@@ -17,7 +17,7 @@
 //     lock go 1 to 10 ms later and returns, so that the signal held back for the lock comes again
 //     as the thread ends; the program joins it, prints "joined" and ends with 0;
 //   exits_meet ending-thread-local SIGNAL: the same, where the thread also has a thread-local
-//     object whose destructor prints three lines;
+//     object whose destructor prints three lines, a moment apart;
 //   exits_meet kill-process SIGNAL: the program's thread sends SIGNAL to its own process with
 //     kill, then waits for good;
 //   exits_meet kill-process-thread SIGNAL: the same from a std::thread, while the program's thread
@@ -158,10 +158,12 @@ int signalNamed(const std::string& name) {
 struct PrintsAtThreadEnd {
     // The first use only registers the destructor.
     void use() {}
+    // Long enough between its lines for the signal to come while it holds no lock.
     ~PrintsAtThreadEnd() {
         for (int line = 0; line < 3; line++) {
             std::printf("thread-local goes %d\n", line);
             std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }
 };
