@@ -38,10 +38,6 @@ namespace {
 using StartRoutine = void* (*)(void*);
 using CreateFunction = int (*)(pthread_t*, const pthread_attr_t*, StartRoutine, void*);
 
-// libstdc++'s std::thread::_M_start_thread, where every std::thread calls pthread_create.
-const char* const STANDARD_THREAD_STARTER =
-    "_ZNSt6thread15_M_start_threadESt10unique_ptrINS_6_StateESt14default_deleteIS1_EEPFvvE";
-
 struct ThreadStart {
     StartRoutine routine;
     void* argument;
@@ -66,6 +62,11 @@ void* runThreadFunction(void* packed) {
     FunctionEnd end;
     return start.routine(start.argument);
 }
+
+#ifdef __GLIBCXX__
+// libstdc++'s std::thread::_M_start_thread, where every std::thread calls pthread_create.
+const char* const STANDARD_THREAD_STARTER =
+    "_ZNSt6thread15_M_start_threadESt10unique_ptrINS_6_StateESt14default_deleteIS1_EEPFvvE";
 
 // As libstdc++'s own routine for a std::thread runs it, with the end of the program's function
 // marked before its state is destroyed and freed: the function object, its captures and the
@@ -113,6 +114,7 @@ bool startsStandardThread(const void* caller, StartRoutine routine) {
     StartRoutine learned = nullptr;
     return standardThreadRoutine.compare_exchange_strong(learned, routine) || learned == routine;
 }
+#endif
 
 CreateFunction cLibraryCreate() {
     static const auto create = reinterpret_cast<CreateFunction>(dlsym(RTLD_NEXT, "pthread_create"));
@@ -124,9 +126,11 @@ CreateFunction cLibraryCreate() {
 // This program's definition takes the C library's place for every library it loads.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                               StartRoutine routine, void* argument) noexcept {
+#ifdef __GLIBCXX__
     if (startsStandardThread(__builtin_return_address(0), routine)) {
         return cLibraryCreate()(thread, attributes, runStandardThread, argument);
     }
+#endif
     auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
     if (!start) {
         return EAGAIN;
