@@ -57,6 +57,7 @@ set(TOLVANE_LAYER_runtime
     system/exitonce.cpp system/exitonce.h
     system/forkparking.cpp system/forkparking.h
     system/interruptedsyscall.cpp system/interruptedsyscall.h
+    system/loaderlocks.cpp system/loaderlocks.h
     system/os.cpp system/os.h
     system/qtexithandlers.cpp system/qtexithandlers.h
     system/sanitizers.h
@@ -67,6 +68,7 @@ set(TOLVANE_LAYER_runtime
     system/stoppedwakes.cpp system/stoppedwakes.h
     system/threadid.h
     system/streamlocks.cpp system/streamlocks.h
+    system/symbolextent.h
     system/threadfunctionend.cpp system/threadfunctionend.h)
 
 # Graphical objects, colours, fonts, drawing surfaces, the interactor base and the canvas.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "system/interruptedsyscall.h"
+#include "system/loaderlocks.h"
 #include "system/spareheap.h"
 #include "system/streamlocks.h"
 #include "system/threadfunctionend.h"
@@ -138,6 +139,7 @@ void prepareSentCrashes() {
     threadEndKeySettable = pthread_key_create(&threadEndKey, crashAtThreadEnd) == 0 &&
                            threadEndKey < KEYS_SET_IN_PLACE;
     followThreadFunctionEnds(raiseHeldBackAtFunctionEnd);
+    learnLoaderLocks();
 }
 
 bool sentByAnother(int signal, const siginfo_t* info, const void* context) {
@@ -180,8 +182,9 @@ bool crashAlreadyTakenAtThreadEnd() {
 
 bool holdBackWhileBusy(int signal) {
     const bool holds = holdsStandardStreamLock() && threadEnding == 0;
-    const bool halfway = streamLockUnnamed(stdout) || streamLockUnnamed(stderr);
-    return (holds || halfway || isInsideAllocator()) && sendAgainSoon(signal);
+    const bool halfway =
+        streamLockUnnamed(stdout) || streamLockUnnamed(stderr) || loaderLockUnnamed();
+    return (holds || halfway || isInsideAllocator() || holdsLoaderLock()) && sendAgainSoon(signal);
 }
 
 void raiseAgain(int signal) {

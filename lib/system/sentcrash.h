@@ -39,14 +39,14 @@ bool crashAlreadyTakenAtThreadEnd();
 
 // Async-signal-safe, for a sent crash signal: whether it must wait, and then it comes again to the
 // calling thread a moment later, from a timer of its own, or as the thread's function ends, if it
-// ends first. It waits while the thread is inside the allocator, whose locks other threads need,
-// and while it holds a standard stream's lock: the thread is alive and lets go of them once its
-// call or write is done, where a stop would hold the allocator for good or leave the stream's
-// buffer halfway through a change, other threads' lines in it to be written again by the next
-// writer. It waits too while either stream lock is halfway through a step (between taking the
-// lock and naming its holder, or between the two steps of letting it go), whose thread, this one
-// or another, would otherwise hold the lock for good with no name on it. False where no timer can
-// be made: the crash goes on.
+// ends first. It waits while the thread is inside the allocator or holds a lock of the dynamic
+// loader's, locks that other threads need, and while it holds a standard stream's lock: the thread
+// is alive and lets go of them once its call or write is done, where a stop would hold the
+// allocator for good or leave the stream's buffer halfway through a change, other threads' lines in
+// it to be written again by the next writer. It waits too while either stream lock, or a loader
+// lock, is halfway through a step (between taking the lock and naming its holder, or between the
+// two steps of letting it go), whose thread, this one or another, would otherwise hold the lock for
+// good with no name on it. False where no timer can be made: the crash goes on.
 bool holdBackWhileBusy(int signal);
 
 // Raises a crash signal held back earlier on the calling thread, as a sent one.

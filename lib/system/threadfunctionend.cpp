@@ -3,14 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <link.h>
 #include <pthread.h>
 #include <thread>
 
 #include "system/sanitizers.h"
+#include "system/symbolextent.h"
 
 namespace tolvanelib {
 namespace {
@@ -80,25 +79,10 @@ void* runStandardThread(void* state) {
     return nullptr;
 }
 
-struct CodeRange {
-    std::uintptr_t start = 0;
-    std::uintptr_t end = 0;
-};
-
-CodeRange standardThreadStarter() {
-    static const CodeRange range = [] {
-        CodeRange found;
-        void* start = dlsym(RTLD_DEFAULT, STANDARD_THREAD_STARTER);
-        Dl_info info = {};
-        void* entry = nullptr;
-        if (start && dladdr1(start, &info, &entry, RTLD_DL_SYMENT) != 0 && entry &&
-            info.dli_saddr == start) {
-            found.start = reinterpret_cast<std::uintptr_t>(start);
-            found.end = found.start + static_cast<const ElfW(Sym)*>(entry)->st_size;
-        }
-        return found;
-    }();
-    return range;
+const tolvanelib::SymbolExtent& standardThreadStarter() {
+    static const tolvanelib::SymbolExtent starter =
+        tolvanelib::symbolExtent(STANDARD_THREAD_STARTER);
+    return starter;
 }
 
 // libstdc++ starts every std::thread with one routine of its own, learned at the first: a call
@@ -106,9 +90,7 @@ CodeRange standardThreadStarter() {
 std::atomic<StartRoutine> standardThreadRoutine{nullptr};
 
 bool startsStandardThread(const void* caller, StartRoutine routine) {
-    const CodeRange starter = standardThreadStarter();
-    const auto at = reinterpret_cast<std::uintptr_t>(caller);
-    if (at < starter.start || at >= starter.end) {
+    if (!standardThreadStarter().holds(caller)) {
         return false;
     }
     StartRoutine learned = nullptr;

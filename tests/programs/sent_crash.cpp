@@ -7,11 +7,14 @@
 //   sent_crash cout: std::cout, each line in one write and flushed, through the console where
 //     there is one;
 //   sent_crash allocates: the first allocates and frees blocks of many sizes instead of printing,
-//     so that the signal strikes inside the allocator too.
+//     so that the signal strikes inside the allocator too;
+//   sent_crash loader: the first looks symbols up that no object has instead of printing, so that
+//     the signal strikes while it holds the dynamic loader's lock.
 // The other two print their LINES lines to the end, and once the test has read the report the
-// program forks a child that ends at once, prints "forked" if it could (the heap was not given up
-// for a stop inside the allocator), then "done", and ends with status 0: a printer left asleep on
-// a lock that nobody holds keeps it from ending. Built twice: sent_crash_console includes the
+// program looks a symbol up, which waits for the loader's lock, forks a child that ends at once,
+// prints "forked" if it could (the heap was not given up for a stop inside the allocator), then
+// "done", and ends with status 0: a printer left asleep on a lock that nobody holds keeps it from
+// ending. Built twice: sent_crash_console includes the
 // console header and so runs with the graphical console.
 #ifdef WITH_CONSOLE
 #include "console/console.h"
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 #include <iostream>
 #include <pthread.h>
 #include <random>
@@ -75,10 +79,20 @@ void printLine(int printer, int line) {
     }
 }
 
+// Each lookup holds the loader's lock while it searches every loaded object.
+[[noreturn]] void lookUpSymbols() {
+    for (;;) {
+        static_cast<void>(dlsym(RTLD_DEFAULT, "tolvaneNoSuchSymbol"));
+    }
+}
+
 // The target prints until it is stopped, or until it is told to return.
 void print(int printer) {
     if (printer == 0 && mode == "allocates") {
         allocate();
+    }
+    if (printer == 0 && mode == "loader") {
+        lookUpSymbols();
     }
     for (int line = 0; printer == 0 ? !targetToReturn : line < LINES; line++) {
         printLine(printer, line);
@@ -125,6 +139,7 @@ int studentMain() {
     printers[1].join();
     printers[2].join();
     waitForInputLine();
+    static_cast<void>(dlsym(RTLD_DEFAULT, "printf"));
     forkOnce();
     std::printf("done\n");
     std::fflush(stdout);

@@ -1,7 +1,8 @@
 // A crash signal that one thread sends another among three that print at once, without and with
 // the console, standard output a pipe or a file: the program reports once, its target stops
-// holding no wake, no stream and nothing of the allocator's (the heap stays in use, so fork still
-// works), and the other two print every line once, whole and in order, to the end.
+// holding no wake, no stream, nothing of the allocator's (the heap stays in use, so fork still
+// works) and no lock of the dynamic loader's, and the other two print every line once, whole and in
+// order, to the end.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -81,7 +82,8 @@ std::vector<SentCrashCase> sentCrashCases() {
     std::vector<SentCrashCase> cases;
     for (bool console : {false, true}) {
         for (bool toFile : {false, true}) {
-            for (std::string work : {"printf", "abort", "returns", "canvas", "cout", "allocates"}) {
+            for (std::string work :
+                 {"printf", "abort", "returns", "canvas", "cout", "allocates", "loader"}) {
                 cases.push_back({work, console, toFile});
             }
         }
