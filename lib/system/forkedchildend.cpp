@@ -231,7 +231,8 @@ void writeBufferedStreams() {
     fflush_unlocked(stderr);
 }
 
-void* guardExit(void*) {
+// Unused under the thread sanitizer, which gets no guard.
+[[maybe_unused]] void* guardExit(void*) {
     const pid_t guard = kernelThreadId();
     do {
         timespec interval{0, CHECK_INTERVAL_NS};
