@@ -59,8 +59,11 @@ bool liesInside(const SymbolExtent& global, const pthread_mutex_t* lock) {
 
 void learnLoaderLocks() {
 #ifdef __GLIBC__
+    if (loaderLockCount > 0) {
+        return;
+    }
     const SymbolExtent global = symbolExtent("_rtld_global");
-    if (loaderLockCount > 0 || global.size == 0) {
+    if (global.size == 0) {
         return;
     }
     LoaderState state = {global, nullptr};
